@@ -92,6 +92,7 @@ public:
     EGameStateMan* GetGameStateMan() const { return m_pGameStateMan; }
     EWindow* GetFullWindow() const { return m_pFullWindow; }
     void SetOkayToMapController1(bool okay) { m_bOkayToMapController1 = okay; }
+    bool IsOkayToMapController1() const { return m_bOkayToMapController1; }
     // The application object while one exists; null otherwise.
     static EVoksApp* GetApp() { return s_pApp; }
 

@@ -189,7 +189,7 @@ void DirectInteractor::OnStart(const InteractorParams* params)
     if (InteractorInputManager* const input = InteractorManager::GetInputManager())
         input->OpenSession(m_playerId, this, int32_t(std::size(kDirectButtons)), kDirectButtons,
                            int32_t(std::size(SessionTables::kDirectSticks)), SessionTables::kDirectSticks,
-                           "DirectInteractor", SessionTables::kDirectPriority);
+                           "DirectInteractor", SessionTables::kLivePlayPriority);
     SetupCamera();
     m_posInited = false;
     m_pos = s_invalidPos;

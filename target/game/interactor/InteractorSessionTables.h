@@ -15,7 +15,12 @@ using Button = IIM::ButtonSemantic;
 using Stick = IIM::StickSemantic;
 
 inline constexpr int32_t kToolPriority = 100;
-inline constexpr int32_t kDirectPriority = 90;
+// The tools of live play: the stick, the pointer and the person cursor.
+// They sit under the screens' filters (a screen pushes its own at 100),
+// whichever came first, so that a tool started while the heads-up display
+// is up leaves it the player's select over its tabs as the one it replaced
+// did; the player changes between these tools at any time in live play.
+inline constexpr int32_t kLivePlayPriority = 90;
 
 // Every tool but the direct one steers its cursor with stick 0.
 inline constexpr Stick kCursorSticks[] = {

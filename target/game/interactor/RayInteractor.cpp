@@ -119,7 +119,7 @@ void RayInteractor::OnStart(const InteractorParams*)
     if (InteractorInputManager* const input = InteractorManager::GetInputManager())
         input->OpenSession(m_playerId, this, int32_t(std::size(SessionTables::kRayButtons)),
                            SessionTables::kRayButtons, int32_t(std::size(SessionTables::kCursorSticks)),
-                           SessionTables::kCursorSticks, "RayInteractor", SessionTables::kToolPriority);
+                           SessionTables::kCursorSticks, "RayInteractor", SessionTables::kLivePlayPriority);
     m_bCameraSetup = false;
     SetupCamera();
     m_pos = s_invalidPos;

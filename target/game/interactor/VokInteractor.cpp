@@ -110,7 +110,7 @@ void VokInteractor::OnStart(const InteractorParams* params)
     if (InteractorInputManager* const input = InteractorManager::GetInputManager())
         input->OpenSession(m_playerId, this, int32_t(std::size(SessionTables::kVokButtons)), SessionTables::kVokButtons,
                            int32_t(std::size(SessionTables::kCursorSticks)), SessionTables::kCursorSticks,
-                           "VokInteractor", SessionTables::kToolPriority);
+                           "VokInteractor", SessionTables::kLivePlayPriority);
     SetupCamera();
     m_pos = s_invalidPos;
     ResetInputState();

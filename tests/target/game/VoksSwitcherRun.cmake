@@ -6,7 +6,10 @@
 # pointer over the fourth, third and second names highlights each in turn
 # and makes its member the selected one; A on the second name closes the
 # switcher, taking the select before the heads-up display under it, and
-# button 1 hands back to the stick tool. It checks the probe's and the
+# button 1 hands back to the stick tool. A on the display's fifth tab opens
+# the switcher again, from the stick tool and then from the pointer tool
+# started after the display, and A on the second name closes it each time.
+# It checks the probe's and the
 # switcher's trace, the grid's pictures (the four name plates and no fifth,
 # the border under the highlighted name, each member's name above the grid
 # in turn) and the lot once it has closed, with the marker over the second
@@ -56,7 +59,13 @@ expect_lines("${text}" "switcher: [^\n]*" "the switcher's trace"
   "switcher: frame 1111 highlights column 2 row 0, camera person ${third}"
   "switcher: frame 1131 highlights column 1 row 0, camera person ${second}"
   "switcher: frame 1153 hides"
-  "switcher: frame 1157 closed")
+  "switcher: frame 1157 closed"
+  "switcher: frame 1473 shows 4 columns, the selected person ${second} in column 1"
+  "switcher: frame 1523 hides"
+  "switcher: frame 1527 closed"
+  "switcher: frame 1603 shows 4 columns, the selected person ${second} in column 1"
+  "switcher: frame 1653 hides"
+  "switcher: frame 1657 closed")
 if(NOT text MATCHES "live play: selected person ${second} \\(neighbour 2\\)")
   message(FATAL_ERROR "the second member is not the selected one at the end:\n${text}")
 endif()
@@ -92,6 +101,15 @@ expect_colour(1141 110,42 255 255 255 "the B's bottom stroke in \"BEN REED\"")
 # over the selected person.
 expect_colour(1161 320,300 46 160 37 "the ground where the panel was")
 expect_colour(1401 319,168 8 138 12 "the marker over the second member")
+# The display's fifth tab lit under the pointer, then A on it from the stick
+# tool at 1470 and from the pointer tool at 1600: the switcher open on the
+# second member's column each time.
+expect_colour(1461 23,307 208 160 32 "the lit fifth tab")
+expect_colour(1461 23,262 90 90 90 "the fourth tab, not lit")
+foreach(frame 1481 1611)
+  expect_colour(${frame} 320,300 30 48 62 "the switcher's panel, opened by the tab")
+  expect_colour(${frame} 174,90 207 160 30 "the border under the second member's name")
+endforeach()
 
 # Two runs must print alike and write the same frames.
 write_run_trace("${text}")

@@ -7,6 +7,10 @@
 #include "tests/target/game/ui/targets/ActionMenuWorld.h"
 
 #include "target/game/hub/EGlobal.h"
+#include "target/game/interactor/DirectInteractor.h"
+#include "target/game/interactor/InteractorManager.h"
+#include "target/game/interactor/RayInteractor.h"
+#include "target/game/interactor/VokInteractor.h"
 #include "target/game/kelstring/KelParagraphFont.h"
 #include "target/game/simulator/core/Neighbor.h"
 #include "target/game/simulator/core/cSimulator.h"
@@ -23,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -206,6 +211,43 @@ TEST_F(H2DTargetTest, TheTabsActOnlyWhileShownTheGoalsWantABookAndThePauseTabTog
     Set("HUD_SetNoTab");
     EXPECT_EQ(Hub().GetSelectedItem(), H2DTarget::kNoTab);
     EXPECT_FALSE(Hub().IsCursorOverSuperHud());
+}
+
+// The display's movie reads the player's select under the display's
+// filter, the top of the viewer's stack. A live tool the player starts
+// while the display is up, the pointer tool above all, must leave it that
+// select over a tab, and still get it itself.
+TEST_F(H2DTargetTest, TheSelectReachesTheDisplayUnderWhicheverLiveToolStartedAfterIt)
+{
+    using namespace InteractorModule;
+    Made();
+    const uint32_t display = m_viewer.GetCurrentKelButtonFilter();
+    ASSERT_NE(display, 0u) << "the display's filter is on the player's controller";
+    const struct {
+        InteractorType kind;
+        std::unique_ptr<Interactor> tool;
+    } tools[] = {
+        {DIRECT_INTERACTOR, std::make_unique<DirectInteractor>()},
+        {RAY_INTERACTOR, std::make_unique<RayInteractor>()},
+        {VOK_INTERACTOR, std::make_unique<VokInteractor>()},
+    };
+    for (const auto& [kind, tool] : tools) {
+        InteractorManager::GetSingleton()->SetPlayerInteractorForTest(0, kind, tool.get());
+        Interactor::InteractorParams params;
+        params.type = kind;
+        tool->OnStart(&params);
+        const InteractorInputManager::InstanceData* const session = InteractorManager::GetInputManager()->GetSessionData(0);
+        ASSERT_NE(session, nullptr);
+        const uint32_t own = uint32_t(session->GetControllerFilterId());
+        ASSERT_GE(m_pad.GetFilterIndex(own), 0) << kind;
+
+        Press({ECTRL_CMD_SELECT}, -0.92f, 0.31f);
+        EXPECT_EQ(m_viewer.GetCurrentKelButtonFilter(), display) << kind;
+        EXPECT_TRUE(m_pad.GetCmdPressed(ECTRL_CMD_SELECT, display)) << kind << ": the display's movie gets it";
+        EXPECT_TRUE(m_pad.GetCmdPressed(ECTRL_CMD_SELECT, own)) << kind << ": so does the tool";
+        tool->OnStop();
+        InteractorManager::GetSingleton()->SetPlayerInteractorForTest(0, kind, nullptr);
+    }
 }
 
 TEST_F(H2DTargetTest, TheTabsKeepFullAlphaWhileThePointerMovesAndFadeAfterItRests)

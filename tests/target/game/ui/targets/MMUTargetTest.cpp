@@ -92,6 +92,16 @@ TEST_F(MMUTargetTest, ItOpensOnContinueOverItsSceneAndAnswersItsMovie)
     }
 }
 
+// Live play's screens push their filters on the player's controller, so the
+// menu lets the first controller to press select become the player's.
+TEST_F(MMUTargetTest, TheMenuLetsTheFirstControllerToPressSelectBeThePlayers)
+{
+    EVoksApp app;
+    EXPECT_FALSE(app.IsOkayToMapController1());
+    Menu();
+    EXPECT_TRUE(app.IsOkayToMapController1());
+}
+
 TEST_F(MMUTargetTest, ContinueHidesTheMenuHoldsTheSlideshowAndAsksTheManagerToLoad)
 {
     GetGameData()->m_bLoadDefaultNeighborhood = true;

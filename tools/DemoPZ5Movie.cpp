@@ -68,6 +68,9 @@ std::vector<UIStringEntry> DemoPauseMenuRows()
         {"pause_save_and_quit", u"SAVE AND QUIT"},
         {"pause_quit_body", u"QUIT TO THE MAIN MENU WITHOUT SAVING"},
         {"pause_neighborhood_body", u"LEAVE THIS LOT FOR THE ISLAND MAP"},
+        // The menu's funds and pet points.
+        {"money_less_than_1000_no_symbol", u"<100s>"},
+        {"money_greater_than_999_no_symbol", u"<1000s>,<100s>"},
     };
 }
 

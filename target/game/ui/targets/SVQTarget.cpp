@@ -86,6 +86,10 @@ void SVQTarget::SpawnSaveQuitDialogBox(int32_t state)
     d.m_cbFtorZeroInputs = makeFunctor(static_cast<CBFunctor0*>(nullptr), *this, &SVQTarget::OnCancelDialog);
     d.m_cbFtorDialogClosed =
         makeFunctor(static_cast<CBFunctor0*>(nullptr), m_QuitDialog, &UIDialog::DialogClosedCallback);
+    // Every question but the root's is answered no or yes.
+    d.number_of_selections = 2;
+    d.selection0 = SVQText("no");
+    d.selection1 = SVQText("yes");
     d.selection2 = BString2();
 
     using Answer = void (SVQTarget::*)(int);
@@ -94,9 +98,6 @@ void SVQTarget::SpawnSaveQuitDialogBox(int32_t state)
         m_Question = kNeighborhood;
         d.title = EGlobal::GetPDAString("header_neighborhood");
         d.body = SVQText("pause_neighborhood_body");
-        d.number_of_selections = 2;
-        d.selection0 = SVQText("no");
-        d.selection1 = SVQText("yes");
         answer = &SVQTarget::OnNeighborhoodDialogClose;
     } else if (state == SVQState_QuitConfirm ||
                UISimulatorSupport::IsDeathImminentOrNoVok() || GetULMGlobals()->m_pauseMenuLockout) {
@@ -107,9 +108,6 @@ void SVQTarget::SpawnSaveQuitDialogBox(int32_t state)
         m_BackoutState = confirm ? SVQState_NonPlazaRoot : SVQState_End;
         d.title = SVQText("pause_quit");
         d.body = SVQText("pause_quit_body");
-        d.number_of_selections = 2;
-        d.selection0 = SVQText("no");
-        d.selection1 = SVQText("yes");
         answer = confirm ? &SVQTarget::OnQuitConfirmDialogClose : &SVQTarget::OnDeathQuitConfirmDialogClose;
     } else {
         m_Question = kSaveOrQuit;

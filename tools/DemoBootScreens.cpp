@@ -13,6 +13,7 @@
 #include "tools/DemoLevel.h"
 #include "tools/DemoMenuMovie.h"
 #include "tools/DemoO2TMovie.h"
+#include "tools/DemoPZ5Movie.h"
 #include "tools/DemoPERMovie.h"
 #include "tools/DemoProgressMovies.h"
 #include "tools/DemoScreenMovies.h"
@@ -213,11 +214,13 @@ WriteStatus AddInterfaceTexts(std::vector<ResourceEntry>& entries)
     for (UIStringEntry& row : DemoFrontEndRows()) rows.push_back(std::move(row));
     for (UIStringEntry& row : DemoOptionsRows()) rows.push_back(std::move(row));
     for (UIStringEntry& row : DemoProgressRows()) rows.push_back(std::move(row));
+    for (UIStringEntry& row : DemoPauseMenuRows()) rows.push_back(std::move(row));
     AddNewUIStringsTable(texts, rows);
     AddUIStringTable(texts, "MemCardStrings", DemoMemCardRows());
     std::vector<UIStringEntry> pda = DemoOptionsPDARows();
     for (UIStringEntry& row : DemoPersonalInfoPDARows()) pda.push_back(std::move(row));
     for (UIStringEntry& row : DemoProgressPDARows()) pda.push_back(std::move(row));
+    for (UIStringEntry& row : DemoPauseMenuPDARows()) pda.push_back(std::move(row));
     AddUIStringTable(texts, "PDAStrings", pda);
     AddWantCategoryTable(texts, DemoSkillCategories());
     // Lot 1's house: the level the house loads.

@@ -10,6 +10,7 @@
 #include "tools/DemoLSMMovie.h"
 #include "tools/DemoSWSMovie.h"
 #include "tools/DemoO2TMovie.h"
+#include "tools/DemoPZ5Movie.h"
 #include "tools/DemoPERMovie.h"
 #include "tools/DemoProgressMovies.h"
 #include "tools/DemoScreenMovies.h"
@@ -285,6 +286,7 @@ WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddFlashes("LSM", BuildDemoLSMFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("O2T", BuildDemoO2TFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("PER", BuildDemoPERFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("PZ5", BuildDemoPZ5Files, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("GOL", BuildDemoGOLFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("COL", BuildDemoCOLFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoLSMPictures(entries); !s.Ok()) return s;

@@ -271,8 +271,9 @@ WriteStatus ScreenMovieBuilder::Write(std::vector<BigMemberFile>& files)
 }
 
 std::string ScreenRegistrationListing(const std::string& code, const std::vector<ScreenMoviePlacement>& placed,
-                                      const std::string& box, bool reportsLoaded)
+                                      const std::string& box, bool reportsLoaded, const std::string& variables)
 {
+    const std::string& target = variables.empty() ? code : variables;
     std::string listing =
         GetVar("_level0") + GetMember("els") + " Push " + Quoted(code) + "\n" + GetVar("this") + " SetMember\n";
     for (const ScreenMoviePlacement& p : placed) {
@@ -286,11 +287,11 @@ std::string ScreenRegistrationListing(const std::string& code, const std::vector
                                                              {"_height", "_swf_boxHeight1"}};
         for (const auto& [property, variable] : sizes) {
             listing += GetVar("_level0") + GetMember("els") + GetMember(box) + " Push " + Quoted(property) + "\n" +
-                       GetVar("extern") + GetMember(code + variable) + " ToNumber\n SetMember\n";
+                       GetVar("extern") + GetMember(target + variable) + " ToNumber\n SetMember\n";
         }
     }
-    listing += GetVar("extern") + GetMember(code + "_exists") + " Pop\n";
-    if (reportsLoaded) listing += SetExtern(code + "_loaded", " Push s:\"1\"\n") + " Stop\n";
+    listing += GetVar("extern") + GetMember(target + "_exists") + " Pop\n";
+    if (reportsLoaded) listing += SetExtern(target + "_loaded", " Push s:\"1\"\n") + " Stop\n";
     return listing;
 }
 
@@ -378,6 +379,7 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
 {
     if (WriteStatus s = CheckScreenTable(t); !s.Ok()) return s;
     ScreenMovieBuilder b(t.code);
+    const std::string variables = t.variables.empty() ? t.code : t.variables;
     std::vector<ScreenMoviePlacement> placed;
     KelWriterFrame places;
     auto place = [&](int32_t character, ScreenMoviePlace at, const std::string& name, float scale = 1.0f) {
@@ -472,11 +474,12 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
         if (!select.empty()) listings.emplace_back(kScreenSelectKey, select + askAgain);
         for (const ScreenMovieKey& k : t.keys) {
             const bool own = !k.suffix.empty() && k.suffix.front() == '_';
-            listings.emplace_back(k.key, (own ? b.Press(k.suffix, k.value) : b.Writes({k.suffix, k.value})) + askAgain);
+            listings.emplace_back(k.key, b.Writes({own ? variables + k.suffix : k.suffix, k.value}) + askAgain);
         }
         places.push_back(b.KeyEvents(int32_t(places.size()) + 1, listings));
     }
-    std::string loaded = ScreenRegistrationListing(t.code, placed, "", false) + PictureSlots(pictures) + askInit;
+    std::string loaded =
+        ScreenRegistrationListing(t.code, placed, "", false, variables) + PictureSlots(pictures) + askInit;
     if (!ask.empty()) loaded += RootFunction(askAgainName, "", ask);
     if (!t.everyFrame.empty()) loaded += RootFunction(everyFrameName, "", t.everyFrame);
     for (const std::string& read : t.reads) loaded += GetVar("extern") + GetMember(read) + " Pop\n";

@@ -197,6 +197,9 @@ struct ScreenMoviePicture {
 
 struct ScreenMovieTable {
     std::string code;
+    // The code the target's variables start with ("_exists", a key's own
+    // suffix), when it is not the screen's: the pause menu "PZ5" is "PAZ".
+    std::string variables;
     std::vector<std::string> reads;
     std::vector<ScreenMovieReport> reports;
     std::vector<ScreenMovieBox> boxes;
@@ -319,5 +322,7 @@ struct ScreenMoviePlacement {
 // the root by name, the box (when named) sized from the screen's
 // "_swf_boxWidth"/"_swf_boxHeight1", "_exists" read, and the screen
 // reported "_loaded" when asked.
+// The variables are named by variables when given, else by code.
 std::string ScreenRegistrationListing(const std::string& code, const std::vector<ScreenMoviePlacement>& placed,
-                                      const std::string& box, bool reportsLoaded = true);
+                                      const std::string& box, bool reportsLoaded = true,
+                                      const std::string& variables = "");

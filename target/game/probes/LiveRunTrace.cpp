@@ -62,6 +62,13 @@ void TraceLiveModeInitialised()
     const cSimulator* const sim = GetSimulator();
     s_startTick = sim ? sim->GetTicks() : 0;
     TraceClock("live mode initialised", sim);
+    TraceFunds("live mode initialised");
+}
+
+void TraceFunds(const char* lead)
+{
+    const GameTime now = GameTime::Now();
+    ULMDbgTrace("%s with funds %d at second %d\n", lead, int(GetSimulatorFunds()), int(now.GetSecondsSinceEpoch()));
 }
 
 void TraceLivePlayAtEnd()

@@ -1,7 +1,8 @@
 // LiveRunTrace: the host's record of live play, for runs that are compared
-// line by line. One line when live mode becomes initialised (its frame, the
-// game clock and the simulator's tick then), and one at the end of a run
-// that reached live play: the clock, the ticks since the lot started, the
+// line by line. Two lines when live mode becomes initialised (its frame, the
+// game clock and the simulator's tick then; the family's funds), one as a
+// game is saved (the funds and the clock it keeps), and one at the end of a
+// run that reached live play: the clock, the ticks since the lot started, the
 // selected person with their head and the player camera's eye and look-at.
 // With --trace-actions, one line more as each interaction a person runs
 // starts, so what the interaction sets off can be timed against the frames.
@@ -13,6 +14,8 @@
 class BString2;
 
 void TraceLiveModeInitialised();
+// "<lead> with funds F at second S": the family's funds and the game clock.
+void TraceFunds(const char* lead);
 // Silent unless live mode is initialised.
 void TraceLivePlayAtEnd();
 // Silent unless the program was started with --trace-actions.

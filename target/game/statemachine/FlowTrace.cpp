@@ -33,4 +33,19 @@ void StageDone(const char* who, int32_t stage)
     ULMDbgTrace("flow: frame %u %.*s stage %d done\n", unsigned(_framecount), length, who, int(stage));
 }
 
+void Request(int32_t request, int32_t current)
+{
+    if (IsOn()) ULMDbgTrace("flow: frame %u request %d from %d\n", unsigned(_framecount), int(request), int(current));
+}
+
+void Screen(const char* verb, const char* screen)
+{
+    if (IsOn()) ULMDbgTrace("flow: frame %u %s screen %s\n", unsigned(_framecount), verb, screen ? screen : "?");
+}
+
+void Value(const char* name, int32_t value)
+{
+    if (IsOn()) ULMDbgTrace("flow: frame %u %s %d\n", unsigned(_framecount), name, int(value));
+}
+
 }  // namespace FlowTrace

@@ -11,6 +11,7 @@
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/objectdata/Globs.h"
+#include "target/game/statemachine/FlowTrace.h"
 #include "target/game/statemachine/GameStateMan.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/statemachine/MUStateMachine.h"
@@ -224,6 +225,10 @@ void InLevelBaseState::Update(float seconds)
     }
 
     if (!IsFlowRequestPending() || GetFlowRequest() != GAMESTATE_WARDROBE) m_goingToDovStage = 0;
+    // A request waiting for its screen is seen again every frame: it is
+    // traced once.
+    if (IsFlowRequestPending() && GetFlowRequest() != m_tracedRequest) FlowTrace::Request(GetFlowRequest(), GetCurrentState());
+    m_tracedRequest = IsFlowRequestPending() ? GetFlowRequest() : GAMESTATE_NONE;
     if (!IsFlowRequestPending()) {
         const eGameState current = GetCurrentState();
         if (GetULMGlobals()->m_pauseMenuLockout &&

@@ -218,11 +218,17 @@ bool UIScreenManager::UnloadUIScreen(UIScreenID id)
     }
     UIManagedScreenRecord& unloading = m_activeScreens[index];
     if (unloading.active == UIScreenState_Unloading) return false;
-    SendScreenCommand(kUICmdRemoveScreen, id);
+    // The movie may report the screen gone within the remove command (one
+    // it never loaded does): the record is marked and its group taken
+    // first, so the report frees it for good rather than the mark coming
+    // after and holding a freed record as unloading for ever.
+    const int32_t group = unloading.weSuspendedThisGroup;
     unloading.active = UIScreenState_Unloading;
-    if (unloading.weSuspendedThisGroup != 0) {
+    unloading.weSuspendedThisGroup = 0;
+    SendScreenCommand(kUICmdRemoveScreen, id);
+    if (group != 0) {
         for (UIManagedScreenRecord& r : m_activeScreens) {
-            if (r.groupWeAreSuspendedIn != unloading.weSuspendedThisGroup) continue;
+            if (r.groupWeAreSuspendedIn != group) continue;
             if (r.active != UIScreenState_Unloading) {
                 SendScreenCommand(kUICmdRestoreScreen, r.id);
                 r.active = UIScreenState_Active;
@@ -230,7 +236,6 @@ bool UIScreenManager::UnloadUIScreen(UIScreenID id)
             r.groupWeAreSuspendedIn = 0;
         }
     }
-    unloading.weSuspendedThisGroup = 0;
     return false;
 }
 

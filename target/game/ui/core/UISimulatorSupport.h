@@ -121,6 +121,8 @@ public:
     // -1 for the levels below it. A goal not in use answers -1.
     static IGoalUnlock* GetUnlockManagerFromFamily();
     static bool IsBookUnlocked(int32_t book);
+    // One of the goal books 0..5 is unlocked.
+    static bool IsAnyBookUnlocked();
     static bool IsPageUnlocked(int32_t book, int32_t page);
     static int32_t GetGoalState(int32_t book, int32_t page, int32_t goal);
     static bool IsMotiveUnlocked(int32_t motive);

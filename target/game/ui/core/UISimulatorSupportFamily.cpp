@@ -57,6 +57,14 @@ bool UISimulatorSupport::IsBookUnlocked(int32_t book)
     return goals && goals->IsUnlocked(book, -1, -1);
 }
 
+bool UISimulatorSupport::IsAnyBookUnlocked()
+{
+    constexpr int32_t kLastGoalBook = 5;
+    for (int32_t book = 0; book <= kLastGoalBook; ++book)
+        if (IsBookUnlocked(book)) return true;
+    return false;
+}
+
 bool UISimulatorSupport::IsPageUnlocked(int32_t book, int32_t page)
 {
     const IGoalUnlock* const goals = GetUnlockManagerFromFamily();

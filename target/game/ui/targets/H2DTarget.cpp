@@ -59,8 +59,6 @@ constexpr float kTabsReachWide = 1.42f;
 constexpr int32_t kCursorEdgeFuzziness = 8;
 constexpr float kMenuFallbackSeconds = 3.0f;
 constexpr float kBalloonGoneSeconds = -5.0f;
-// The goal books a tab may open.
-constexpr int32_t kLastGoalBook = 5;
 
 using StateMachineFlow::GAMESTATE_FASTTOOLS_INVENTORY;
 using StateMachineFlow::GAMESTATE_PAUSE_MENU;
@@ -103,13 +101,6 @@ bool H2DLetterboxShot()
 {
     const CameraDirector* const director = GetULMGlobals()->m_pCameraDirector;
     return director && director->IsInControl() && director->GetLetterBox();
-}
-
-bool AnyGoalBookUnlocked()
-{
-    for (int32_t book = 0; book <= kLastGoalBook; ++book)
-        if (UISimulatorSupport::IsBookUnlocked(book)) return true;
-    return false;
 }
 
 void H2DPostIfIdle(StateMachineFlow::eGameState request)
@@ -269,7 +260,7 @@ void H2DTarget::SelectTab()
         StateMachineFlow::SetFlowRequest(GAMESTATE_FASTTOOLS_INVENTORY);
         break;
     case 2:
-        if (!AnyGoalBookUnlocked()) break;
+        if (!UISimulatorSupport::IsAnyBookUnlocked()) break;
         m_bHudReturnPending = true;
         StateMachineFlow::SetFlowRequest(GAMESTATE_PAUSE_MENU_GOALS);
         break;

@@ -8,6 +8,7 @@
 #include "target/game/hub/VoksMemCardWrap.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/core/cSimulator.h"
+#include "target/game/statemachine/FlowTrace.h"
 #include "target/game/statemachine/TRCStateMachine.h"
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/core/UIScreenManager.h"
@@ -20,6 +21,14 @@
 #include <cstring>
 
 namespace {
+
+// The result the flow is handed back, traced as it is set.
+void M2MSetResult(int32_t result)
+{
+    UIDB::UIDBSetInt("MEM_result", result);
+    FlowTrace::Value("MEM_result", result);
+}
+
 
 using Flow = StateMachineFlow;
 
@@ -99,6 +108,7 @@ M2MTarget::M2MTarget()
     MemCardSetUpDialog(*this, kM2MClassName);
 
     m_source = UIDB::UIDBGetInt("MEM_source");
+    FlowTrace::Value("MEM_source", m_source);
     m_bInCreateAVok = m_source == kSourceCreateAVok;
     m_bInNeightborhood = m_source == kSourceNeighborhoodSaveQuit || m_source == kSourceNeighborhoodSavePlay;
     m_filterId = pushKelButtonFilterALL(m_className);
@@ -136,7 +146,7 @@ M2MTarget::M2MTarget()
             break;
     }
     m_entryMode = m_mode;
-    UIDB::UIDBSetInt("MEM_result", 0);
+    M2MSetResult(0);
     ClearTexts();
 }
 
@@ -351,7 +361,7 @@ void M2MTarget::OnSaveLoadSucceed()
         return;
     }
     if (m_mode != kModeSaving) return;
-    UIDB::UIDBSetInt("MEM_result", 1);
+    M2MSetResult(1);
     m_destState = SuccessDestination(m_source);
     if (m_source == kSourceNeighborhoodSavePlay) TRCStateMachine::Monitor(true, 0);
     Leave();
@@ -366,7 +376,7 @@ void M2MTarget::OnSaveLoadFailed()
 void M2MTarget::ReturnFailureDestination()
 {
     if (m_mode == kModeSaving) {
-        UIDB::UIDBSetInt("MEM_result", 0);
+        M2MSetResult(0);
         m_destState = FailureDestination(m_source);
         if (m_bInNeightborhood) GetULMGlobals()->m_bKeepCurrentNGHLoaded = true;
     } else {
@@ -436,11 +446,11 @@ void M2MTarget::SelectionCallback(int selection)
             }
             // "no" leaves as a save would have, unsaved.
             if (selection == 1) {
-                UIDB::UIDBSetInt("MEM_result", 1);
+                M2MSetResult(1);
                 m_destState = SuccessDestination(source);
                 if (asked) Leave();
             } else if (selection == 2 || backOut) {
-                UIDB::UIDBSetInt("MEM_result", 0);
+                M2MSetResult(0);
                 m_destState = FailureDestination(source);
                 if (asked) Leave();
             }

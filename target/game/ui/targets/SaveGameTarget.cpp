@@ -15,6 +15,7 @@
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/hub/VoksMemCardWrap.h"
+#include "target/game/probes/LiveRunTrace.h"
 #include "target/game/simulator/core/House.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/NghResFile.h"
@@ -483,6 +484,7 @@ void SaveGameTarget::PrepareSave()
     House::ComputeAndStoreLotData();
     Neighborhood* const hood = GetNeighborhood();
     m_bLotSaveFailed = !hood || hood->SaveHouse(GetNghResFile()) != 0;
+    if (!m_bLotSaveFailed) TraceFunds("game saved");
 }
 
 void SaveGameTarget::HoldForSave()

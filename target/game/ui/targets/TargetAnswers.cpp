@@ -8,6 +8,7 @@
 #include "target/game/hub/EGlobal.h"
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
 #include "target/game/simulator/utility/BString2.h"
+#include "target/game/statemachine/FlowTrace.h"
 #include "target/game/ui/core/UIQDTarget.h"
 #include "target/game/ui/core/UIScreenManager.h"
 #include "target/game/ui/targets/CURTarget.h"
@@ -120,16 +121,32 @@ void TargetInstallNames(UIObjectBase& self, const TargetNames& names)
     for (const char* name : names.texts) self.InstallGetLocalizableCommand(name);
 }
 
+namespace {
+
+void TraceScreen(const char* verb, UIScreenID id)
+{
+    if (!FlowTrace::IsOn()) return;
+    char name[UIScreenManager::kScreenNameSize] = {};
+    if (UIScreenManager::GetScreenFlashName(name, id)) FlowTrace::Screen(verb, name);
+}
+
+}  // namespace
+
 bool TargetLoadScreen(UIScreenID id)
 {
     UIScreenManager* const screens = Screens();
-    return screens && screens->LoadUIScreen(id);
+    const bool loaded = screens && screens->LoadUIScreen(id);
+    if (loaded) TraceScreen("loads", id);
+    return loaded;
 }
 
 bool TargetUnloadScreen(UIScreenID id)
 {
     UIScreenManager* const screens = Screens();
-    return screens && screens->UnloadUIScreen(id);
+    const bool shown = screens && screens->IsScreenManaged(id) && !screens->IsUIScreenMarkedForUnloading(id);
+    const bool unloaded = screens && screens->UnloadUIScreen(id);
+    if (shown) TraceScreen("unloads", id);
+    return unloaded;
 }
 
 EController* TargetPlayerPad()

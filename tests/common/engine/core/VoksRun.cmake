@@ -95,8 +95,8 @@ set(expected
   "Demo:   12 dataset members"
   "Demo: \"quickdatas\" 8 of 8 referenced"
   "Demo:   31 tables"
-  "Demo: \"flashes\" 25 of 25 referenced"
-  "Demo:   75 movie files, 2 textures"
+  "Demo: \"flashes\" 26 of 26 referenced"
+  "Demo:   78 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"
   "Demo:   3 effect attachment points"
   "Demo: \"effectsEmitters\" 1 of 1 referenced"
@@ -136,7 +136,7 @@ set(expected
   # personal information panel's movie 1, the switcher's and the fire-code
   # meter's movies and the meter's pictures 12, and the main menu's and the
   # credits' movies two.
-  "Demo: 709 resources released, 0 still referenced"
+  "Demo: 710 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

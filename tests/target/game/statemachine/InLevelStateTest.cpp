@@ -156,7 +156,8 @@ protected:
             *slot = nullptr;
         }
         m_h2d.reset();
-        for (auto* setReady : {&PAZTarget::SetFlashScreenReadyForTest, &NV5Target::SetFlashScreenReadyForTest,
+        ReleasePauseMenuMovie();
+        for (auto* setReady : {&NV5Target::SetFlashScreenReadyForTest,
                                &PCTTarget::SetFlashScreenReadyForTest, &PLNTarget::SetFlashScreenReadyForTest,
                                &CLPTarget::SetFlashScreenReadyForTest})
             setReady(true);
@@ -187,6 +188,19 @@ protected:
         return int32_t(std::count(played.begin(), played.end(), sound));
     }
     int32_t Live() const { return UIObjectBase::CountLive() - m_baseLive; }
+    // The last pause menu's movie stays in a screen manager's list, as
+    // while it unloads, until released.
+    void HoldPauseMenuMovie()
+    {
+        m_screens.emplace();
+        m_screens->LoadUIScreen(UIScreenID_PZ5);
+        GetULMGlobals()->m_pUIScreenManager = &*m_screens;
+    }
+    void ReleasePauseMenuMovie()
+    {
+        GetULMGlobals()->m_pUIScreenManager = nullptr;
+        m_screens.reset();
+    }
 
     IrisLogoMovies m_movies;
     InLevelTestApp m_app;
@@ -198,6 +212,7 @@ protected:
     RecordingTool<> m_tool;
     std::optional<H2DTarget> m_h2d;
     G2DTarget m_dialogs;
+    std::optional<UIScreenManager> m_screens;
     int32_t m_baseLive = 0;
 };
 
@@ -208,7 +223,7 @@ TEST_F(InLevelStateTest, EntryPutsTheGameInLevelAndGameModesRunEveryFrameButDraw
     EXPECT_TRUE(gd->m_bInLevel);
     EXPECT_EQ(m_app.m_pMode->m_updates, 1) << "the frame of entry runs the modes";
 
-    PAZTarget::SetFlashScreenReadyForTest(false);
+    HoldPauseMenuMovie();
     Request(Flow::GAMESTATE_PAUSE_MENU);
     Frame();
     EXPECT_TRUE(Flow::IsFlowRequestPending()) << "the pause menu waits for its movie";
@@ -258,7 +273,7 @@ TEST_F(InLevelStateTest, PauseThenDisplayGivesBackExactlyOnePauseReferenceAndPla
     GameData* const gd = GetGameData();
     Request(Flow::GAMESTATE_PAUSE_MENU);
     ASSERT_NE(gd->m_pPAZTarget, nullptr);
-    EXPECT_TRUE(gd->m_pPAZTarget->IsEntry());
+    EXPECT_TRUE(gd->m_pPAZTarget->IsLaunchFromLiveMode());
     EXPECT_TRUE(gd->m_VokSwitcherLockout);
     EXPECT_TRUE(m_h2d->GetPauseMenuActive());
     EXPECT_EQ(H2DTarget::GetPauseCount(), 1);
@@ -268,7 +283,7 @@ TEST_F(InLevelStateTest, PauseThenDisplayGivesBackExactlyOnePauseReferenceAndPla
     Request(Flow::GAMESTATE_PAUSE_MENU_OPTIONS);
     Request(Flow::GAMESTATE_PAUSE_MENU);
     ASSERT_NE(gd->m_pPAZTarget, nullptr);
-    EXPECT_FALSE(gd->m_pPAZTarget->IsEntry());
+    EXPECT_FALSE(gd->m_pPAZTarget->IsLaunchFromLiveMode());
     EXPECT_EQ(m_state->GetO2TTarget(), nullptr);
     EXPECT_EQ(H2DTarget::GetPauseCount(), 1);
     EXPECT_EQ(CountPlayed(InLevelBaseState::kPauseSound), 1);
@@ -341,11 +356,10 @@ TEST_F(InLevelStateTest, TheGameSubmenuOpensTheOptionsOrReportsTheSaveToTheScree
     struct Case {
         Screen screen;
         int32_t memResult;
-        std::vector<bool> toSaveQuit;
+        int32_t toldSaveQuit;  // the questions told the save's end, asking again
     };
     const Case cases[] = {
-        {kOptions, 1, {}},  {kOptions, 0, {}},       {kOptions, 7, {}},
-        {kSaveQuit, 1, {true}}, {kSaveQuit, 0, {false}}, {kSaveQuit, 7, {}},
+        {kOptions, 1, 0}, {kOptions, 0, 0}, {kOptions, 7, 0}, {kSaveQuit, 1, 1}, {kSaveQuit, 0, 1}, {kSaveQuit, 7, 0},
     };
     GameData* const gd = GetGameData();
     Request(Flow::GAMESTATE_PAUSE_MENU_GAME_SUBMENU);
@@ -377,7 +391,8 @@ TEST_F(InLevelStateTest, TheGameSubmenuOpensTheOptionsOrReportsTheSaveToTheScree
             EXPECT_FALSE(page->IsSaveActive());
         } else {
             ASSERT_NE(m_state->GetSVQTarget(), nullptr);
-            EXPECT_EQ(m_state->GetSVQTarget()->m_SaveResults, c.toSaveQuit);
+            EXPECT_EQ(IrisLogoMovies::CountCalls("O2T_GameSaveDone"), c.toldSaveQuit);
+            EXPECT_EQ(IrisLogoMovies::CountCalls("O2T_GameSaveStart"), c.toldSaveQuit);
         }
     }
 }
@@ -472,15 +487,15 @@ TEST_F(InLevelStateTest, AScreenNotReadyHoldsItsRequestUntilItIs)
     EXPECT_EQ(gd->m_pPAZTarget, nullptr);
 
     // The pause menu's wait deletes the old menu first, every frame.
-    PAZTarget::SetFlashScreenReadyForTest(false);
+    HoldPauseMenuMovie();
     gd->m_pPAZTarget = new PAZTarget(true);
     Request(Flow::GAMESTATE_PAUSE_MENU);
     EXPECT_EQ(gd->m_pPAZTarget, nullptr);
     EXPECT_TRUE(Flow::IsFlowRequestPending());
-    PAZTarget::SetFlashScreenReadyForTest(true);
+    ReleasePauseMenuMovie();
     Frame();
     EXPECT_NE(gd->m_pPAZTarget, nullptr);
-    EXPECT_FALSE(gd->m_pPAZTarget->IsEntry()) << "re-opened from the inventory page";
+    EXPECT_FALSE(gd->m_pPAZTarget->IsLaunchFromLiveMode()) << "re-opened from the inventory page";
 }
 
 // A page asked for again while its slot still holds the last one replaces

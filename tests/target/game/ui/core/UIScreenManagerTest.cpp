@@ -1,6 +1,7 @@
 // The screen manager over a root movie that hands back every command: which
 // screens a load suspends and an unload restores, focus levels, the load
 // queue, and the screen table's names.
+#include "target/game/app/KelViewer.h"
 #include "target/game/ui/core/UIMovieProtocol.h"
 #include "target/game/ui/core/UIScreenManager.h"
 #include "target/game/ui/core/WidgetScreenFormat.h"
@@ -261,6 +262,27 @@ TEST_F(UIScreenManagerTest, TheTwentyFifthScreenWaitsForARecord)
     const Sent sent = TakeSent();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back(), std::string("SetHandlesInput ") + last + " 1");
+}
+
+// The movie reports a screen it never loaded gone within the remove
+// command itself; the record was once marked unloading after that report,
+// and with every record held so no screen could load again.
+TEST_F(UIScreenManagerTest, AScreenReportedGoneWithinItsRemoveCommandFreesItsRecord)
+{
+    static UIScreenManager* s_screens = nullptr;
+    s_screens = &*m_screens;
+    KelViewer::s_callWatcherForHost = [](const char*, int32_t count, const char* const* args) {
+        if (count == 2 && std::string(args[0]) == kUICmdRemoveScreen) s_screens->SetVariable(kUIScreenUnloaded, args[1]);
+    };
+    LoadAll({UIScreenID_HUD});
+    for (int32_t i = 0; i < 2 * UIScreenManager::kMaxManagedScreens; ++i) {
+        ASSERT_TRUE(m_screens->LoadUIScreen(UIScreenID_PZ5)) << "cycle " << i;
+        ASSERT_EQ(Record(UIScreenID_HUD).active, UIScreenState_Suspended);
+        m_screens->UnloadUIScreen(UIScreenID_PZ5);
+        ASSERT_FALSE(m_screens->IsScreenManaged(UIScreenID_PZ5)) << "cycle " << i;
+        ASSERT_EQ(Record(UIScreenID_HUD).active, UIScreenState_Active) << "the screen it suspended comes back";
+    }
+    KelViewer::s_callWatcherForHost = nullptr;
 }
 
 TEST(UIScreenTable, NamesComeFromTheLayoutOrTheCode)

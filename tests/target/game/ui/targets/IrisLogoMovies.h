@@ -41,6 +41,13 @@ public:
         PlayLogo();
         s_calls.clear();
     }
+    // The movie functions called since the last frame of the movies.
+    static int32_t CountCalls(const std::string& name)
+    {
+        int32_t n = 0;
+        for (const std::string& call : s_calls) n += call == name ? 1 : 0;
+        return n;
+    }
 
 private:
     void PlayIris()

@@ -38,6 +38,8 @@
 #include "tests/target/game/ui/targets/G2DMovie.h"
 #include "tools/DemoO2TMovie.h"
 #include "tools/DemoPERMovie.h"
+#include "tools/DemoPZ5Movie.h"
+#include "tools/DemoProgressMovies.h"
 #include "tools/DemoScreenMovies.h"
 #include "tools/UIStringTablesWriter.h"
 
@@ -144,10 +146,13 @@ protected:
         texts.SetLanguageCount(1);
         std::vector<UIStringEntry> screenRows = DemoScreenRows();
         for (UIStringEntry& row : DemoOptionsRows()) screenRows.push_back(std::move(row));
+        for (UIStringEntry& row : DemoPauseMenuRows()) screenRows.push_back(std::move(row));
         AddNewUIStringsTable(texts, MemCardKeyed(screenRows));
         AddUIStringTable(texts, "MemCardStrings", MemCardKeyed(DemoMemCardRows()));
         std::vector<UIStringEntry> pdaRows = DemoOptionsPDARows();
         for (UIStringEntry& row : DemoPersonalInfoPDARows()) pdaRows.push_back(std::move(row));
+        for (UIStringEntry& row : DemoProgressPDARows()) pdaRows.push_back(std::move(row));
+        for (UIStringEntry& row : DemoPauseMenuPDARows()) pdaRows.push_back(std::move(row));
         AddUIStringTable(texts, "PDAStrings", MemCardKeyed(pdaRows));
         AddWantCategoryTable(texts, DemoSkillCategories());
         AddWorldTables(texts);

@@ -24,7 +24,10 @@ namespace {
 // duration has passed, counted in the root's 20 ms frames. A size scales
 // what it is set on, so a text keeps its box: its glyphs would stretch. An
 // action label ("ga", how the dialog service moves its highlight) and an
-// animation ("sa") both stop the element at that label.
+// animation ("sa") both stop the element at that label. Removing a screen
+// forgets that it was suspended or deaf: the screen loaded next under its
+// name (the main menu's second life, after a suspended first one was taken
+// down under the loading screen) starts taking presses.
 constexpr const char* kRootListing = R"( Push s:"els" i:0
  InitObject
  SetVariable
@@ -384,6 +387,22 @@ constexpr const char* kRootListing = R"( Push s:"els" i:0
     Push s:"removeMovieClip"
     CallMethod
     Pop
+    Push s:"quiet"
+    GetVariable
+    Push s:"a"
+    GetVariable
+    Push s:"s"
+    StringAdd
+    Push b:0
+    SetMember
+    Push s:"quiet"
+    GetVariable
+    Push s:"a"
+    GetVariable
+    Push s:"h"
+    StringAdd
+    Push b:0
+    SetMember
     Push s:"extern"
     GetVariable
     Push s:"USM_screen_unloaded" s:"a"

@@ -3,7 +3,8 @@
 // code, which reads the screen's variables and reports itself loaded;
 // reflows and tweens reach the screen's elements by name, a tween's end
 // values and completion only after its duration; removing the screen
-// reports it gone; the root turns a screen's presses off and on; a layout
+// reports it gone; the root turns a screen's presses off and on, and a
+// screen removed while they were off takes them when loaded again; a layout
 // without a code loads nothing. The "G2D" screen carries every name of its
 // layout, "OPT" shows the game's count and "M2M" reports itself loaded.
 #include "target/game/ui/core/UIScreenLayouts.h"
@@ -119,6 +120,29 @@ TEST_F(DemoScreenMoviesTest, TheRootTurnsAScreensPressesOffWhileItDoesNotHandleI
         EXPECT_EQ(WasSet("TRC_X_BUTTON"), step.heard) << (step.command ? step.command : "loaded");
         EXPECT_EQ(WasSet("TRC_DPAD_DOWN"), step.heard) << (step.command ? step.command : "loaded");
         EXPECT_FLOAT_EQ(Property("TRC", KelProp_Visible), step.visible);
+    }
+}
+
+TEST_F(DemoScreenMoviesTest, AScreenRemovedWhileSuspendedOrDeafHearsPressesWhenLoadedAgain)
+{
+    const struct {
+        const char* command;
+        const char* handles;
+    } quieting[] = {{kUICmdSuspendScreen, nullptr}, {kUICmdSetHandlesInput, "0"}};
+    for (const auto& quiet : quieting) {
+        LoadTRC();
+        if (quiet.handles) {
+            m_viewer->NewCallFunction(kUICmdProc, nullptr, 0, nullptr, 3, quiet.command, "TRC", quiet.handles);
+        } else {
+            Command(quiet.command, "TRC");
+        }
+        Command(kUICmdRemoveScreen, "TRC");
+        Frame();
+        LoadTRC();
+        Press(KelInputType('x'));
+        EXPECT_TRUE(WasSet("TRC_X_BUTTON")) << quiet.command;
+        Command(kUICmdRemoveScreen, "TRC");
+        Frame();
     }
 }
 

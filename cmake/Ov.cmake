@@ -51,6 +51,19 @@ if(OV_SANITIZE)
   add_compile_definitions(OV_SANITIZE=1)
 endif()
 
+# The address build's two hundred programs each carry every library they
+# link, instrumented, and took 16 GB. A position-independent program needs a
+# relocation for each pointer in its data, mostly the sanitizers' and the
+# fuzzer's tables, and its line tables compress well: fixed-address programs
+# with compressed line tables are a third smaller, and sanitizer reports and
+# gdb still give file and line.
+if(OV_SANITIZE OR OV_FUZZ)
+  add_link_options(-no-pie)
+  if(OV_LLD)
+    add_link_options(-Wl,--compress-debug-sections=zlib)
+  endif()
+endif()
+
 # clang links its sanitizer runtimes statically, and their operators new and
 # delete would then shadow the heaps' replacements: the shared address
 # runtime, as g++ uses, lets the program's own operators win. The shared

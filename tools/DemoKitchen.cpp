@@ -21,13 +21,16 @@ struct Food {
     int32_t hunger, energy, bladder;
 };
 constexpr Food kFoods[] = {
-    {kApple, 1, 0, u"apple", 10, 2, -1},      {kPear, 1, 0, u"pear", 12, 1, -2}, {kFish, 2, 0, u"fish", 25, 4, 0},
-    {kRice, 3, 0, u"rice", 20, 3, -3}, {kPepper, 4, kPepperCost, u"pepper", 2, 5, -4},
+    {kApple, 1, 0, u"apple", 10, 2, -1},
+    {kPear, 1, 0, u"pear", 12, 1, -2},
+    {kFish, 2, 0, u"fish", 25, 4, 0},
+    {kRice, 3, 0, u"rice", 20, 3, -3},
+    {kPepper, 4, kPepperCost, u"pepper", 2, 5, -4},
 };
 constexpr const char16_t* kTypeNames[kNumTypes] = {u"fruit", u"fish", u"grain", u"spice", u"vegetable",
                                                    u"nut",   u"meat", u"root",  u"herb"};
 
-ProgressIngredient IngredientRow(const Food& f)
+ProgressIngredient IngredientRow(const Food& f, int16_t catalogToken)
 {
     ProgressIngredient i;
     i.id = f.id;
@@ -36,8 +39,7 @@ ProgressIngredient IngredientRow(const Food& f)
     i.hunger = f.hunger;
     i.energy = f.energy;
     i.bladder = f.bladder;
-    i.catalog = CatalogTokenData{int16_t(kFirstCatalogToken + (&f - kFoods)), f.name, std::u16string(f.name) + u", fresh",
-                                 0, 0, 0};
+    i.catalog = CatalogTokenData{catalogToken, f.name, std::u16string(f.name) + u", fresh", 0, 0, 0};
     return i;
 }
 
@@ -46,7 +48,8 @@ ProgressIngredient IngredientRow(const Food& f)
 void AddIngredientTables(ProgressTables& progress)
 {
     for (int16_t t = 1; t <= kNumTypes; ++t) progress.ingredientTypes.push_back({t, kTypeNames[t - 1], 0, 0});
-    for (const Food& f : kFoods) progress.ingredients.push_back(IngredientRow(f));
+    int16_t catalogToken = kFirstCatalogToken;
+    for (const Food& f : kFoods) progress.ingredients.push_back(IngredientRow(f, catalogToken++));
     // Every set of one to three of the first four types, by bit mask; each
     // dish's graphic states are its id and a preparation digit.
     int16_t id = kFirstDish;

@@ -23,8 +23,9 @@ struct Stock {
     int16_t ingredient;
     int16_t units;
 };
-// Three units of each kind that can be cooked alone, so a group meal finds
-// them too; the pepper is in the inventory to be seen, never counted.
+// Three units of apple, fish and rice, so a group meal finds them too, and
+// one pear that only a single meal takes; the pepper is in the inventory to
+// be seen, never counted.
 constexpr Stock kFamilyStock[] = {{kApple, 3}, {kPear, 1}, {kFish, 3}, {kRice, 3}, {kPepper, 1}};
 
 // The types, the ingredients and a dish for every one to three of types 1

@@ -13,6 +13,7 @@
 #include "target/game/simulator/core/NghSectionHeader.h"
 #include "target/game/probes/NamingProbe.h"
 #include "target/game/simulator/core/cSimulator.h"
+#include "target/game/simulator/object/InventoryItems.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cFixedWorld.h"
 #include "target/game/simulator/object/cXPerson.h"
@@ -21,6 +22,7 @@
 #include "target/game/simulator/objectdata/ObjSelector.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "target/game/simulator/qdata/TreeTableRecords.h"
+#include "tools/DemoKitchen.h"
 #include "tools/DemoLocomotion.h"
 #include "tools/DemoObjectClips.h"
 #include "tools/DemoObjectModels.h"
@@ -250,6 +252,60 @@ AssembledTree NameNeighbor()
     return tree;
 }
 
+// The kitchen: the refrigerator's interaction tree and table.
+constexpr uint16_t kCookTree = 310;
+constexpr int16_t kKitchenTreeTable = 20;
+constexpr int16_t kOpGenericCall = 1, kOpSetToNext = 31;
+constexpr int16_t kAutoFoodCall = 39;
+constexpr int16_t kCookAd = 900;  // above every other object's hunger
+
+// At the refrigerator's slot 0: temp 2 finds the lot's first food object,
+// temps 1 and 3 take the meal kind and the number of ingredients, and the
+// generic call makes the dish; a refused dish fails the action.
+AssembledTree Cook()
+{
+    TStoredRecord<GotoRoutingSlotParamLayout> go;
+    go.Set<GotoRoutingSlotParamLayout::paramValue>(0);
+    go.Set<GotoRoutingSlotParamLayout::paramType>(1);
+    go.Set<GotoRoutingSlotParamLayout::flags>(1);
+    constexpr uint8_t kByType = 4, kOwnTarget = 0x80;
+    TStoredRecord<SetToNextParamLayout> food;
+    food.Set<SetToNextParamLayout::guid>(kFoodObjectGUID);
+    food.Set<SetToNextParamLayout::flags>(uint8_t(kByType | kOwnTarget));
+    food.Set<SetToNextParamLayout::targOwner>(uint8_t(kOwnerTemp));
+    food.Set<SetToNextParamLayout::targData>(2);
+    TStoredRecord<GenericVokCallParamLayout> dish;
+    dish.Set<GenericVokCallParamLayout::call>(kAutoFoodCall);
+    AssembledTree tree;
+    tree.numParams = 1;
+    tree.nodes = {Node(kOpGotoRoutingSlot, 1, kF, Record(go)),
+                  Node(kOpExpression, 2, 2, Expression(kOwnerTemp, 2, kAssign, 0)),
+                  Node(kOpSetToNext, 3, kF, Record(food)),
+                  Node(kOpExpression, 4, 4, Expression(kOwnerTemp, 1, kAssign, kCookMealKind)),
+                  Node(kOpExpression, 5, 5, Expression(kOwnerTemp, 3, kAssign, kCookIngredients)),
+                  Node(kOpGenericCall, 6, kF, Record(dish)),
+                  Node(kOpExpression, 7, 7, SetParam(0, kActionIdleTicks)),
+                  Node(kOpIdle, kT, kT, IdleOnParam(0))};
+    return tree;
+}
+
+ObjectDataTreeTable CookTable()
+{
+    ObjectDataTreeTable table;
+    table.resID = kKitchenTreeTable;
+    table.numAds = 16;
+    ObjectDataTreeTableEntry entry;
+    entry.resID = kInteractionEntry;
+    entry.actionTreeID = int16_t(kCookTree);
+    entry.joinIndex = -1;
+    entry.attenuation = TreeTableEntry::kNone;
+    entry.flags = kTTEAvailableToVisitors;
+    entry.name = u"Cook";
+    entry.ads = {ObjectDataTreeTableAd{0, kCookAd, 0, kKinds[0].motive}};
+    table.entries = {entry};
+    return table;
+}
+
 ObjDefinitionRecord TypeRow(int16_t resID, int32_t guid, int16_t type)
 {
     ObjDefinitionRecord def;
@@ -394,6 +450,25 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
         types.functionTables.push_back(EntryPoints(res, kNamingTree));
         types.definitions.push_back(TypeRow(res++, kNamingProbeTypeGUID, 1));
     }
+    // The kitchen's two types, after the others so theirs keep their numbers;
+    // both drawn as the hunger object's box.
+    for (const int32_t guid : {kRefrigeratorGUID, kFoodObjectGUID}) {
+        types.functionTables.push_back(EntryPoints(res, kObjectMainTree, kObjectInitTree));
+        ObjDefinitionRecord row = TypeRow(res++, guid, 1);
+        if (guid == kRefrigeratorGUID) {
+            row.Set<DL::treeTableID>(kKitchenTreeTable);
+            row.Set<DL::slotsID>(kSlotList);
+        } else {
+            row.Set<DL::numAttributes>(kFoodAttributes);
+        }
+        types.definitions.push_back(row);
+        ObjectDataResData shown;
+        shown.definition = types.definitions.size() - 1;
+        shown.states.resize(1);
+        shown.states[0].SetModelID(demo_objects::kBoxModelIds[0]);
+        types.resData.push_back(shown);
+    }
+    types.treeTables.push_back(CookTable());
 
     // One slot: a person stands a tile in front of the object (direction 0),
     // facing it.
@@ -417,6 +492,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     token.id = 1;
     token.guid = kHungerObjectGUID;
     image.inventory.tokens = {token};
+    demo_kitchen::AddFoodTokens(image.inventory);
     ProgressTables progress;
     ProgressPlan plan;
     plan.id = 1;
@@ -424,6 +500,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     plan.guid = kComfortObjectGUID;
     plan.unlocks = {ProgressPlanUnlock{1, 0, 0, 0}};
     progress.plans = {plan};
+    demo_kitchen::AddIngredientTables(progress);
     image.tableWriters = {[progress](QuickdataImageBuilder& b) { AddProgressTables(b, progress); }};
 
     std::vector<TreeSetBlock> trees;
@@ -434,6 +511,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     if (status.Ok()) status = AddTree(trees, kObjectInitTree, "object init", ObjectInit(false));
     if (status.Ok()) status = AddTree(trees, kGridTileInitTree, "grid tile init", ObjectInit(true));
     if (status.Ok() && size.namingType) status = AddTree(trees, kNamingTree, "name neighbour", NameNeighbor());
+    if (status.Ok()) status = AddTree(trees, kCookTree, "cook", Cook());
     for (size_t k = 0; k < 3 && status.Ok(); ++k)
         status = AddTree(trees, uint16_t(kFirstActionTree + k), "use " + std::to_string(k), Action(int32_t(k)));
     if (!status.Ok()) return status;
@@ -529,6 +607,37 @@ WriteStatus PlaceOnTile(const ObjectModule& module, cXObject& obj, int32_t x, in
     return WriteStatus::Success();
 }
 
+// An object of the type on the lot's grid of objects, the i-th place of it:
+// every other tile of the first rows, twenty a row.
+WriteStatus PlaceObject(int32_t guid, int32_t i, const std::string& what)
+{
+    ObjectModule* const module = GetObjectModule();
+    ObjSelector* const sel = GetObjectFolder()->GetSelectorByGUID(guid);
+    cXObject* const obj = sel ? module->GetObjectFromID(module->MakeNewOutOfWorldObject(sel)) : nullptr;
+    if (!obj) return WriteStatus::Failure(what + " cannot be made");
+    // The twentieth row would be the people's.
+    int32_t row = 2 + 2 * (i / 20);
+    if (row >= kPeopleRow) row += 2;
+    return PlaceOnTile(*module, *obj, 2 + 2 * (i % 20), row, what);
+}
+
+// The refrigerator and the food object take the grid's next two places,
+// made after the people so every other object keeps its id; the family
+// gets its ingredients.
+WriteStatus PlaceKitchen(const DemoWorldSize& size, FamilyImpl& family)
+{
+    WriteStatus placed = PlaceObject(kRefrigeratorGUID, size.objects, "the refrigerator");
+    if (placed.Ok()) placed = PlaceObject(kFoodObjectGUID, size.objects + 1, "the food object");
+    if (!placed.Ok()) return placed;
+    InventoryItems* const inventory = family.GetInventory();
+    for (const demo_kitchen::Stock& s : demo_kitchen::kFamilyStock) inventory->AddTokenItem(s.ingredient, s.units);
+    for (const demo_kitchen::Stock& s : demo_kitchen::kFamilyStock) {
+        if (inventory->GetTokenItemCount(s.ingredient) != s.units)
+            return WriteStatus::Failure("ingredient " + std::to_string(s.ingredient) + " is not in the inventory");
+    }
+    return WriteStatus::Success();
+}
+
 // Lot 1 as a new game finds it: the family's records, its people on their
 // row and the objects on every other tile of the first rows.
 WriteStatus PopulateLotOne(const DemoWorldSize& size)
@@ -557,14 +666,7 @@ WriteStatus PopulateLotOne(const DemoWorldSize& size)
     if (hood->MoveIn(family, 1, false) != 0) return WriteStatus::Failure("family 1 cannot move into lot 1");
 
     for (int32_t i = 0; i < size.objects; ++i) {
-        ObjSelector* const sel = folder->GetSelectorByGUID(kKinds[i % 3].guid);
-        cXObject* const obj = sel ? module->GetObjectFromID(module->MakeNewOutOfWorldObject(sel)) : nullptr;
-        if (!obj) return WriteStatus::Failure("object " + std::to_string(i) + " cannot be made");
-        // Twenty a row; the twentieth row would be the people's.
-        int32_t row = 2 + 2 * (i / 20);
-        if (row >= kPeopleRow) row += 2;
-        if (WriteStatus placed = PlaceOnTile(*module, *obj, 2 + 2 * (i % 20), row, "object " + std::to_string(i));
-            !placed.Ok())
+        if (WriteStatus placed = PlaceObject(kKinds[i % 3].guid, i, "object " + std::to_string(i)); !placed.Ok())
             return placed;
     }
     for (int32_t p = 0; p < size.people; ++p) {
@@ -579,6 +681,9 @@ WriteStatus PopulateLotOne(const DemoWorldSize& size)
         person->SetPersonData(kAutonomyPersonData, control ? 0 : 1);
         if (size.selectableHousehold) person->SetPersonData(cXPerson::kPD_Selectable, 1);
         hood->SavePersistentData(person);
+    }
+    if (size.kitchen) {
+        if (WriteStatus placed = PlaceKitchen(size, *family); !placed.Ok()) return placed;
     }
     BuildHut(*world);
     return WriteStatus::Success();

@@ -3,17 +3,19 @@
 // BuildDemoObjectData describes the object database and its behaviour trees:
 // one person type per family member, three kinds of object whose one
 // interaction advertises hunger, comfort or fun and carries a routing slot,
-// the build tools' grid tile,
+// the build tools' grid tile, the kitchen's refrigerator and food object,
 // the tuning sets the simulator reads at start (float sets 1 to 4, the
 // relationship and mood constants 306 and 316, the island's tables 0x2000 to
 // 0x200B of type 0xF85F), the motive curve sets 501 to 508, the standard
 // animation table 150 and the objects' table 129, and the "InventoryTokens"
-// and "Plans" tables. Trees: a person finds its best action, runs it and
-// idles; an action plays its kind's sound (tools/DemoWorldSounds.h, found in
-// the global file's sound-info table), goes to the object's slot 0, plays
-// the object's clip counting its events in a local, sets a motive delta and
-// idles; a new object of the three kinds may be picked up and deleted; an
-// object idles; the naming type names neighbour 2 and idles.
+// and "Plans" tables with the food of tools/DemoKitchen.h. Trees: a person
+// finds its best action, runs it and idles; an action plays its kind's sound
+// (tools/DemoWorldSounds.h, found in the global file's sound-info table),
+// goes to the object's slot 0, plays the object's clip counting its events
+// in a local, sets a motive delta and idles; cooking at the refrigerator
+// makes a dish of the food object through the generic call; a new object of
+// the three kinds may be picked up and deleted; an object idles; the naming
+// type names neighbour 2 and idles.
 //
 // DemoDataSet enters that database and its tree sets in the resource
 // managers, where the simulator's start-up (Globs::Startup) finds them.
@@ -21,7 +23,8 @@
 // BuildDemoNeighborhood, run on a started simulator over the demo data set,
 // builds lot 1 live (player family 1 of N people with traits 0 and motives
 // 50, the last of them the control person with autonomy off; M objects; the
-// tutorials 8 to 15 granted) and the empty lots 2 to 28 (the bare grid, no
+// tutorials 8 to 15 granted; for a kitchen, the refrigerator, the food
+// object and the family's ingredients) and the empty lots 2 to 28 (the bare grid, no
 // objects), saves them through the game's own records, and writes the whole into a little-endian
 // version-11 default neighbourhood image. It leaves the live world empty.
 #pragma once
@@ -53,6 +56,10 @@ struct DemoWorldSize {
     // person is awake. With classic free will on, as the game's options
     // start, those the player does not steer still choose for themselves.
     bool selectableHousehold = false;
+    // A refrigerator and a food object on lot 1, after the other objects,
+    // and the family's inventory stocked with ingredients
+    // (tools/DemoKitchen.h): a hungry person cooks a dish alone.
+    bool kitchen = false;
 };
 
 namespace demo_world {
@@ -96,6 +103,15 @@ constexpr int16_t kUseEventLocal = 0, kUseCountLocal = 1, kUseLocals = 2;
 constexpr int32_t kStartMotive = 50;
 constexpr int32_t kAutonomyPersonData = 17;
 constexpr int16_t kFirstTutorial = 8, kLastTutorial = 15;
+// The kitchen's types. The refrigerator's one interaction, "Cook",
+// advertises hunger above every other object: the person goes to its slot,
+// finds the lot's first food object and asks the generic call for a dish of
+// kCookIngredients ingredients made into it (meal kind kCookMealKind). The
+// food object has the dish's 28 attributes and offers nothing.
+constexpr int32_t kRefrigeratorGUID = 0x7E000030;
+constexpr int32_t kFoodObjectGUID = 0x7E000031;
+constexpr int16_t kFoodAttributes = 28;
+constexpr int16_t kCookMealKind = 1, kCookIngredients = 2;
 
 }  // namespace demo_world
 

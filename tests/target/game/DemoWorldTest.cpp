@@ -62,9 +62,9 @@ TEST_F(DemoWorldTest, SizesOutsideWhatTheLotHoldsAreRefused)
         DemoObjectData data;
         EXPECT_EQ(BuildDemoObjectData(c.size, data).Ok(), c.ok) << c.size.people << " people, " << c.size.objects;
         if (c.ok) {
-            // The three kinds of object, the grid tile, the people and the menu's
-            // floor object.
-            EXPECT_EQ(data.image.files[3].definitions.size(), size_t(3 + 1 + c.size.people + 1));
+            // The three kinds of object, the grid tile, the people, the menu's
+            // floor object and the kitchen's refrigerator and food object.
+            EXPECT_EQ(data.image.files[3].definitions.size(), size_t(3 + 1 + c.size.people + 1 + 2));
         }
     }
 }

@@ -295,6 +295,10 @@ void ResetProcessStatics()
     EGlobal::ResetForTest();
     GetSmartDataFactory()->ResetForTest();
     Behavior::ResetTreeCacheForTest();
+    // The simulator takes its own seed from this state as it starts, before
+    // the world seeds it: left over, a second new game in the process drew
+    // other numbers than the first.
+    ResetSRandSeedForTest();
 }
 
 // One run of the simulator's start-up and shut-down around the steps, with
@@ -359,6 +363,12 @@ struct HeadlessSession::Impl {
     }
     void ReportUnreadObjects();
 
+    DemoWorldSize Size() const
+    {
+        DemoWorldSize size{m_o.people, m_o.objects};
+        size.kitchen = m_o.kitchen;
+        return size;
+    }
     bool Prepare();
     bool WriteDefaultNeighborhood();
     bool NewGame();
@@ -384,7 +394,7 @@ struct HeadlessSession::Impl {
 bool HeadlessSession::Impl::WriteDefaultNeighborhood()
 {
     Bytes image;
-    const WriteStatus built = BuildDemoNeighborhood(DemoWorldSize{m_o.people, m_o.objects}, image);
+    const WriteStatus built = BuildDemoNeighborhood(Size(), image);
     if (!built.Ok()) return Fail("the demo neighbourhood: " + built.Message());
     if (const std::string problem = WriteFile(m_dir / "disc" / kDefaultNghName, image); !problem.empty())
         return Fail("the demo neighbourhood cannot be written to " + problem);
@@ -512,7 +522,7 @@ bool HeadlessSession::Impl::Prepare()
     _pMemoryCard = &m_card;
     m_installed = true;
 
-    m_data = std::make_unique<DemoDataSet>(DemoWorldSize{m_o.people, m_o.objects});
+    m_data = std::make_unique<DemoDataSet>(Size());
     if (!m_data->Ok()) return Fail("the demo data set: " + m_data->Status().Message());
     {
         World world(m_o.seed);

@@ -28,6 +28,9 @@ struct HeadlessOptions {
     // Where the disc, the internal memory and the kept saves go; made, with
     // its "disc" and "nand" folders, when missing.
     std::string dir;
+    // The demo lot's kitchen (DemoWorldSize::kitchen); no option sets it:
+    // the cooking test does.
+    bool kitchen = false;
 };
 
 // Parses "--people N --objects M --ticks T --seed S --raster-threads R --dir DIR"; false, with a

@@ -94,7 +94,9 @@ set(expected
   "Demo: \"datasets\" 10 of 10 referenced"
   "Demo:   12 dataset members"
   "Demo: \"quickdatas\" 8 of 8 referenced"
-  "Demo:   31 tables"
+  # The object database's food tables ("IngredientType", "Ingredient" and
+  # "FoodResult") bring the tables to 34.
+  "Demo:   34 tables"
   "Demo: \"flashes\" 26 of 26 referenced"
   "Demo:   78 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"
@@ -106,7 +108,8 @@ set(expected
   "Demo: \"fonts\" 2 of 2 referenced"
   "Demo:   124 font glyphs"
   "Demo: \"orveltreesets\" 3 of 3 referenced"
-  "Demo:   15 behaviour trees"
+  # The refrigerator's cooking tree makes 16.
+  "Demo:   16 behaviour trees"
   "Demo: \"audiostreams\" 35 of 35 referenced"
   "Demo:   a stream of bytes 0 to 18399"
   "Demo: \"movies\" 1 of 1 referenced"

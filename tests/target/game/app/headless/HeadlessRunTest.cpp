@@ -7,14 +7,21 @@
 #include "platform/dvd/DVDHost.h"
 #include "platform/os/OSTestSupport.h"
 #include "target/game/animation/EVok.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/simulator/core/IngredientManager.h"
+#include "target/game/simulator/object/InventoryItems.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cXPerson.h"
+
+#include "tools/DemoKitchen.h"
+#include "tools/DemoWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -163,6 +170,89 @@ TEST_F(HeadlessRunTest, ThePeoplesDrawablesLoadOnTheLoaderThread)
     }
     session.Frames(1);
     for (size_t p = 0; p < drawables.size(); ++p) EXPECT_TRUE(drawables[p]->GetIsModelLoaded()) << "person " << p;
+}
+
+// A person cooks alone on the kitchen lot: hungry, she takes the
+// refrigerator's "Cook", whose tree asks the generic call for a dish of two
+// ingredients, and the lot's food object becomes the dish of two owned
+// ingredients of different types, a unit of each gone from the family's
+// inventory; the bought pepper is never taken. Two runs of one seed cook
+// the same dish on the same frame.
+TEST_F(HeadlessRunTest, APersonCooksADishAloneAtTheRefrigerator)
+{
+    constexpr int32_t kDishAttr = 14, kMaxFrames = 5000;
+    struct Cooked {
+        int32_t frame = 0;
+        std::vector<int16_t> dish;
+        std::map<int16_t, int16_t> units;
+        // What the ingredients that left the inventory make, read from the
+        // tables while they are loaded.
+        std::vector<int16_t> usedTypes;
+        std::vector<int16_t> expected;  // dish id, hunger, energy, first and last graphic state
+    };
+    const auto cook = [this](Cooked& out) {
+        HeadlessOptions options = LotOptions(3, 0);
+        options.kitchen = true;
+        HeadlessSession session(options);
+        ASSERT_TRUE(session.Prepare());
+        ASSERT_TRUE(session.StartNewGame());
+        const ObjectModule* const module = GetObjectModule();
+        // The family's inventory is the selected person's, as live play
+        // selects one.
+        EGlobal::SetSelectedPerson(module->GetPeople(0));
+        const InventoryItems* const inventory = InventoryItems::GetTribeInventory();
+        ASSERT_NE(inventory, nullptr);
+        const cXObject* food = nullptr;
+        for (const cXObject* obj = module->GetFirst(); obj; obj = obj->GetNext())
+            if (obj->GetGUID() == demo_world::kFoodObjectGUID) food = obj;
+        ASSERT_NE(food, nullptr);
+        ASSERT_EQ(food->GetAttr(kDishAttr), 0);
+        while (out.frame < kMaxFrames && food->GetAttr(kDishAttr) == 0) {
+            session.Frames(1);
+            ++out.frame;
+        }
+        for (int32_t a = 0; a < food->GetNumAttr(); ++a) out.dish.push_back(food->GetAttr(a));
+        int16_t types[4] = {};
+        int32_t hunger = 0, energy = 0;
+        for (const demo_kitchen::Stock& s : demo_kitchen::kFamilyStock) {
+            out.units[s.ingredient] = inventory->GetTokenItemCount(s.ingredient);
+            if (out.units[s.ingredient] == s.units) continue;
+            const IngredientToken used = GetIngredientManager()->FindIngredientToken(s.ingredient);
+            ASSERT_TRUE(used);
+            if (out.usedTypes.size() < 4) types[out.usedTypes.size()] = used.m_Type().m_ID();
+            out.usedTypes.push_back(used.m_Type().m_ID());
+            hunger += used.m_HungerModifier();
+            energy += used.m_EnergyModifier();
+        }
+        if (const FoodResult dish = GetIngredientManager()->MixIngredients(types[0], types[1], types[2], types[3]))
+            out.expected = {dish.m_ID(), int16_t(hunger), int16_t(energy), dish.m_UnpreppedGS(), dish.m_BlendedGS()};
+        EGlobal::SetSelectedPerson(nullptr);
+    };
+    SCOPED_TRACE("seed 1");
+    Cooked first;
+    ASSERT_NO_FATAL_FAILURE(cook(first));
+    ASSERT_LT(first.frame, kMaxFrames) << "no one cooked";
+
+    for (const demo_kitchen::Stock& s : demo_kitchen::kFamilyStock) {
+        const int16_t left = first.units[s.ingredient];
+        EXPECT_TRUE(left == s.units || left == s.units - 1) << "ingredient " << s.ingredient << ": " << left;
+    }
+    EXPECT_EQ(first.units[demo_kitchen::kPepper], 1) << "the bought pepper is never chosen";
+    ASSERT_EQ(first.usedTypes.size(), 2u);
+    EXPECT_NE(first.usedTypes[0], first.usedTypes[1]);
+    ASSERT_EQ(first.expected.size(), 5u) << "no dish of the two types";
+    ASSERT_EQ(first.dish.size(), size_t(demo_world::kFoodAttributes));
+    EXPECT_EQ(first.dish[kDishAttr], first.expected[0]);
+    EXPECT_EQ(first.dish[0], first.expected[1]);
+    EXPECT_EQ(first.dish[1], first.expected[2]);
+    EXPECT_EQ(first.dish[15], first.expected[3]);
+    EXPECT_EQ(first.dish[27], first.expected[4]);
+
+    Cooked second;
+    ASSERT_NO_FATAL_FAILURE(cook(second));
+    EXPECT_EQ(second.frame, first.frame);
+    EXPECT_EQ(second.dish, first.dish);
+    EXPECT_EQ(second.units, first.units);
 }
 
 }  // namespace

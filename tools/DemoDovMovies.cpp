@@ -5,7 +5,9 @@
 #include "target/game/ui/targets/DOVGridTarget.h"
 #include "tools/DemoPictures.h"
 #include "tools/DemoScreenMovies.h"
+#include "tools/TextureWriter.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -170,7 +172,23 @@ WriteStatus AddDemoDovPictures(std::vector<ResourceEntry>& entries)
         {"dov_arch_doctor", {60, 170, 200, 255}},
     };
     for (int32_t i = 0; i < kNUM_ARCHETYPES; ++i) pictures.push_back({DOVArchetypeTarget::kTypeIcons[i], archetypes[i]});
-    return AddDemoPictures(pictures, entries);
+    if (WriteStatus s = AddDemoPictures(pictures, entries); !s.Ok()) return s;
+    // The face tattoos' icons, which the grid swaps into its cells' shaders.
+    const struct {
+        const char* name;
+        uint8_t rgba[4];
+    } icons[] = {{"am_tt_anchor_face_1_ICON", {40, 160, 170, 255}}, {"am_tt_rose_face_1_ICON", {200, 40, 60, 255}},
+                 {"af_tt_anchor_face_1_ICON", {40, 160, 170, 255}}, {"af_tt_rose_face_1_ICON", {200, 40, 60, 255}}};
+    std::vector<uint8_t> bytes;
+    for (const auto& icon : icons) {
+        const bool entered = std::any_of(entries.begin(), entries.end(), [&](const ResourceEntry& e) {
+            return e.kind == "textures" && e.name == icon.name;
+        });
+        if (entered) continue;
+        if (WriteStatus s = BuildColourTextureEntry(icon.name, icon.rgba, bytes); !s.Ok()) return s;
+        entries.push_back({"textures", icon.name, bytes, 0});
+    }
+    return WriteStatus::Success();
 }
 
 std::vector<UIStringEntry> DemoDovRows()

@@ -23,8 +23,9 @@
 // description, asked again after every press; cancel writes "DOV_nav"
 // "prev". Once loaded it reads "CHT_InitCell".
 // AddDemoDovPictures writes the editor's seventeen grid shaders (one pass
-// each, so a cell's picture can be swapped in) and the pictures the three
-// screens and the grid's titles install; DemoDovRows and DemoDovPDARows
+// each, so a cell's picture can be swapped in), the pictures the three
+// screens and the grid's titles install, and the icons of the demo
+// appearance's face tattoos, which the grid swaps in; DemoDovRows and DemoDovPDARows
 // are their texts, for the disc's "NewUIStrings" and "PDAStrings".
 #pragma once
 

@@ -81,11 +81,11 @@ set(expected
   # colours, the goals book's and the collectibles' 39, in eight; the
   # fire-code meter's five, each with its texture; the person editor's
   # screens' 40 (its seventeen grid shaders, the titles', the archetypes'
-  # and the picture for none), in eleven.
+  # and the picture for none), in eleven, and the face tattoos' four icons.
   "Demo: \"shaders\" 349 of 349 referenced"
   "Demo:   348 device shaders, 1 multi-state"
-  "Demo: \"textures\" 130 of 130 referenced"
-  "Demo:   130 device textures"
+  "Demo: \"textures\" 134 of 134 referenced"
+  "Demo:   134 device textures"
   "Demo: \"animations\" 35 of 35 referenced"
   "Demo:   1358 animated nodes"
   "Demo: \"models\" 55 of 55 referenced"
@@ -136,9 +136,10 @@ set(expected
   # options page's movie and songs 27, the side panels' movies three, the
   # goals book's and the collectibles' movies and pictures 49, the
   # personal information panel's movie 1, the switcher's and the fire-code
-  # meter's movies and the meter's pictures 12, and the main menu's and the
-  # credits' movies two.
-  "Demo: 764 resources released, 0 still referenced"
+  # meter's movies and the meter's pictures 12, the main menu's and the
+  # credits' movies two, and the person editor's screens' movies, pictures
+  # and icons 58.
+  "Demo: 768 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

@@ -61,8 +61,13 @@ ScreenMovieTable DemoCGRTable()
         const int32_t column = cell % kCGRColumns, row = cell / kCGRColumns;
         const ScreenMoviePlace at{kDemoCGRCellLeft + kDemoCGRCellPitch * float(column),
                                   kDemoCGRCellTop + kDemoCGRCellPitch * float(row)};
-        t.buttons.push_back({"b" + std::to_string(column) + "_" + std::to_string(row), at, kDemoCGRCellSize,
-                             kDemoCGRCellSize, kScreenMovieOptionColour, {"CGR_Hi", n}, {"CGR_Hit", "1"}});
+        t.buttons.push_back({"b" + std::to_string(column) + "_" + std::to_string(row),
+                             at,
+                             kDemoCGRCellSize,
+                             kDemoCGRCellSize,
+                             kScreenMovieOptionColour,
+                             {"CGR_Hi", n},
+                             {"CGR_Hit", "1"}});
         // The picture inside its plate, so the plate's highlight shows round it.
         t.pictures.push_back({DOVGridTarget::GridGadgetShaderTable[cell],
                               {at.x + 6.0f, at.y + 6.0f},
@@ -85,7 +90,8 @@ ScreenMovieTable DemoCPRTable()
         const auto& r = kCPRRows[row];
         t.reads.push_back(r.variable);
         const float y = kCPRTop + kCPRRowPitch * float(row);
-        t.fields.push_back({std::string("CPR_") + r.low, {10.0f, y + 4.0f}, kCPRWordWidth, kDovFieldHeight, r.low, kDovFont});
+        t.fields.push_back(
+            {std::string("CPR_") + r.low, {10.0f, y + 4.0f}, kCPRWordWidth, kDovFieldHeight, r.low, kDovFont});
         t.fields.push_back({std::string("CPR_") + r.high,
                             {kCPRButtonLeft + kCPRButtonPitch * float(kCPRValues) + 4.0f, y + 4.0f},
                             kCPRWordWidth,
@@ -105,10 +111,22 @@ ScreenMovieTable DemoCPRTable()
     }
     const float bottom = kCPRTop + kCPRRowPitch * float(std::size(kCPRRows)) + 10.0f;
     const std::string last = std::to_string(std::size(kCPRRows));
-    t.buttons.push_back({"b0_" + last, {140.0f, bottom}, 160.0f, 36.0f, kScreenMovieOptionColour,
-                         {"DOV_cpr_Rollover"}, {"DOV_cpr_exportDone"}, DovNewUILabel("dov_demo_sign")});
-    t.buttons.push_back({"b" + std::to_string(kCPRValues - 1) + "_" + last, {340.0f, bottom}, 160.0f, 36.0f, kScreenMovieOptionColour,
-                         {"DOV_cpr_Rollover"}, {"DOV_nav", "next"}, DovNewUILabel("dov_done")});
+    t.buttons.push_back({"b0_" + last,
+                         {140.0f, bottom},
+                         160.0f,
+                         36.0f,
+                         kScreenMovieOptionColour,
+                         {"DOV_cpr_Rollover"},
+                         {"DOV_cpr_exportDone"},
+                         DovNewUILabel("dov_demo_sign")});
+    t.buttons.push_back({"b" + std::to_string(kCPRValues - 1) + "_" + last,
+                         {340.0f, bottom},
+                         160.0f,
+                         36.0f,
+                         kScreenMovieOptionColour,
+                         {"DOV_cpr_Rollover"},
+                         {"DOV_nav", "next"},
+                         DovNewUILabel("dov_done")});
     t.keys = {{'t', "prev", "DOV_nav"}};
     return t;
 }
@@ -126,10 +144,15 @@ ScreenMovieTable DemoCHTTable()
     for (int32_t cell = 0; cell < kNUM_ARCHETYPES; ++cell) {
         const std::string n = std::to_string(cell);
         const ScreenMoviePlace at{kDemoCHTCellLeft + kDemoCHTCellPitch * float(cell), kDemoCHTCellTop};
-        t.buttons.push_back({"b" + n + "_0", at, kDemoCHTCellSize, kDemoCHTCellSize, kScreenMovieOptionColour,
-                             {"CHT_CurrCell", n}, {"CHT_Accept"}});
-        t.pictures.push_back({"CHT_TypeIcon" + n, {at.x + 8.0f, at.y + 8.0f}, kDemoCHTCellSize - 16.0f,
-                              kDemoCHTCellSize - 16.0f});
+        t.buttons.push_back({"b" + n + "_0",
+                             at,
+                             kDemoCHTCellSize,
+                             kDemoCHTCellSize,
+                             kScreenMovieOptionColour,
+                             {"CHT_CurrCell", n},
+                             {"CHT_Accept"}});
+        t.pictures.push_back(
+            {"CHT_TypeIcon" + n, {at.x + 8.0f, at.y + 8.0f}, kDemoCHTCellSize - 16.0f, kDemoCHTCellSize - 16.0f});
     }
     t.keys = {{'t', "prev", "DOV_nav"}};
     return t;
@@ -158,27 +181,31 @@ WriteStatus AddDemoDovPictures(std::vector<ResourceEntry>& entries)
     const DemoColour cell{"dov_grid_cell", {30, 50, 110, 255}}, blank{"dov_grid_blank", {90, 90, 90, 255}},
         none{"dov_no_icon", {200, 200, 210, 255}}, title{"dov_title", {255, 255, 255, 255}};
     std::vector<DemoPicture> pictures;
-    for (int32_t i = 0; i < DOVGridTarget::kNumCells; ++i) pictures.push_back({DOVTargetMorvo::kGRID_SHADERS_IDS[i], cell});
+    for (int32_t i = 0; i < DOVGridTarget::kNumCells; ++i)
+        pictures.push_back({DOVTargetMorvo::kGRID_SHADERS_IDS[i], cell});
     pictures.push_back({DOVTargetMorvo::kGRID_SHADERS_IDS[DOVGridTarget::kNumCells], blank});
     pictures.push_back({DOVGridTarget::kNoIconPicture, none});
-    for (const uint32_t id : {0xAA628CADu, 0x2209D027u, 0xC9E7A4CCu, 0x5E4C57ABu, 0xC881326Eu, 0xF174A11Au,
-                              0xF35C8D23u, 0xF1397628u, 0xE39B4327u, 0x11769DAEu, 0x84CD099Eu, 0xAC09B4A8u,
-                              0x6CCC0246u, 0xA4EC73D5u, DOVArchetypeTarget::kTitleIcon})
+    for (const uint32_t id :
+         {0xAA628CADu, 0x2209D027u, 0xC9E7A4CCu, 0x5E4C57ABu, 0xC881326Eu, 0xF174A11Au, 0xF35C8D23u, 0xF1397628u,
+          0xE39B4327u, 0x11769DAEu, 0x84CD099Eu, 0xAC09B4A8u, 0x6CCC0246u, 0xA4EC73D5u, DOVArchetypeTarget::kTitleIcon})
         pictures.push_back({id, title});
     const DemoColour archetypes[kNUM_ARCHETYPES] = {
-        {"dov_arch_ranger", {60, 140, 60, 255}},    {"dov_arch_teacher", {200, 160, 40, 255}},
+        {"dov_arch_ranger", {60, 140, 60, 255}},     {"dov_arch_teacher", {200, 160, 40, 255}},
         {"dov_arch_mechanic", {120, 120, 140, 255}}, {"dov_arch_executive", {40, 40, 60, 255}},
-        {"dov_arch_chef", {240, 240, 240, 255}},    {"dov_arch_musician", {170, 60, 170, 255}},
+        {"dov_arch_chef", {240, 240, 240, 255}},     {"dov_arch_musician", {170, 60, 170, 255}},
         {"dov_arch_doctor", {60, 170, 200, 255}},
     };
-    for (int32_t i = 0; i < kNUM_ARCHETYPES; ++i) pictures.push_back({DOVArchetypeTarget::kTypeIcons[i], archetypes[i]});
+    for (int32_t i = 0; i < kNUM_ARCHETYPES; ++i)
+        pictures.push_back({DOVArchetypeTarget::kTypeIcons[i], archetypes[i]});
     if (WriteStatus s = AddDemoPictures(pictures, entries); !s.Ok()) return s;
     // The face tattoos' icons, which the grid swaps into its cells' shaders.
     const struct {
         const char* name;
         uint8_t rgba[4];
-    } icons[] = {{"am_tt_anchor_face_1_ICON", {40, 160, 170, 255}}, {"am_tt_rose_face_1_ICON", {200, 40, 60, 255}},
-                 {"af_tt_anchor_face_1_ICON", {40, 160, 170, 255}}, {"af_tt_rose_face_1_ICON", {200, 40, 60, 255}}};
+    } icons[] = {{"am_tt_anchor_face_1_ICON", {40, 160, 170, 255}},
+                 {"am_tt_rose_face_1_ICON", {200, 40, 60, 255}},
+                 {"af_tt_anchor_face_1_ICON", {40, 160, 170, 255}},
+                 {"af_tt_rose_face_1_ICON", {200, 40, 60, 255}}};
     std::vector<uint8_t> bytes;
     for (const auto& icon : icons) {
         const bool entered = std::any_of(entries.begin(), entries.end(), [&](const ResourceEntry& e) {

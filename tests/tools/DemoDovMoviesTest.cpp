@@ -47,8 +47,8 @@ TEST_F(DemoDovMoviesTest, TheGridReadsItsCountFillsEachCellAndWritesTheHighlight
 TEST_F(DemoDovMoviesTest, ThePersonalityRowsWriteTheirAxesTheSignButtonTheExportAndDoneAndCancelTheNav)
 {
     ASSERT_NO_FATAL_FAILURE(Start("CPR", BuildDemoCPRFiles));
-    for (const char* read : {"DOV_cpr_outgoingVal", "DOV_cpr_niceVal", "DOV_cpr_playfulVal", "DOV_cpr_neatVal",
-                             "DOV_cpr_activeVal"})
+    for (const char* read :
+         {"DOV_cpr_outgoingVal", "DOV_cpr_niceVal", "DOV_cpr_playfulVal", "DOV_cpr_neatVal", "DOV_cpr_activeVal"})
         EXPECT_TRUE(WasRead(read)) << read;
     for (const char* field : {"CPR.CPR_title", "CPR.CPR_DOV_cpr_textShy", "CPR.CPR_DOV_cpr_textActive"})
         EXPECT_NE(Value(field), nullptr) << field;

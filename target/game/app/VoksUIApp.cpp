@@ -301,7 +301,6 @@ void EVoksUIApp::AdvanceDov()
     switch (m_step) {
         case Step::LoadScreen:
             UIDB::UIDBSetInt("DOV_mode", 0);
-            GetGameData()->m_pCharacterTarget = nullptr;
             m_pDov = std::make_unique<DovShow>();
             // An archetype is chosen while the editor is up.
             GetGameData()->m_pCharacterTarget = &m_pDov->editor;
@@ -309,7 +308,8 @@ void EVoksUIApp::AdvanceDov()
             m_step = Step::WaitScreen;
             break;
         case Step::WaitScreen: {
-            const int32_t due = int32_t(std::min<uint32_t>((m_frame + kMapClosingFrames) / (third ? third : 1), kDovScreens));
+            const uint32_t at = (m_frame + kMapClosingFrames) / (third ? third : 1);
+            const int32_t due = int32_t(std::min<uint32_t>(at, kDovScreens));
             if (due == m_pDov->shown) break;
             ULMDbgTrace("voks-ui: person editor screen %d at frame %u\n", int(due), unsigned(m_frame));
             m_pDov->Open(due);

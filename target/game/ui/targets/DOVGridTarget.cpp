@@ -37,7 +37,7 @@ constexpr const char* kCGRGetNames[] = {
     "CGR_firstSelect", "CGR_showKissCode", "CGR_TotInv", "CGR_NewInv", "CGR_UnavInv",
 };
 constexpr const char* kCGRSetNames[] = {
-    "CGR_Hi",      "CGR_ScrollCB",  "CGR_ShadMax", "CGR_ShadToItem", "CGR_rgKey",
+    "CGR_Hi",        "CGR_ScrollCB",  "CGR_ShadMax", "CGR_ShadToItem", "CGR_rgKey",
     "CGR_rgOffSetX", "CGR_rgOffSetY", "CGR_rgSizeX", "CGR_rgSizeY",    "CGR_Rollover",
 };
 constexpr const char* kCGRTextNames[] = {"CGR_kissingCode", "CGR_itemTag"};

@@ -33,9 +33,8 @@ public:
     // An entry without a picture of its own.
     static constexpr uint32_t kNoIconPicture = 0xD2205195u;
     static constexpr const char* GridGadgetShaderTable[kNumCells] = {
-        "CGR_item00", "CGR_item01", "CGR_item02", "CGR_item03", "CGR_item04", "CGR_item05",
-        "CGR_item06", "CGR_item07", "CGR_item08", "CGR_item09", "CGR_item10", "CGR_item11",
-        "CGR_item12", "CGR_item13", "CGR_item14", "CGR_item15",
+        "CGR_item00", "CGR_item01", "CGR_item02", "CGR_item03", "CGR_item04", "CGR_item05", "CGR_item06", "CGR_item07",
+        "CGR_item08", "CGR_item09", "CGR_item10", "CGR_item11", "CGR_item12", "CGR_item13", "CGR_item14", "CGR_item15",
     };
 
     explicit DOVGridTarget(DovMediator& mediator);

@@ -27,19 +27,22 @@ constexpr const char* kCPRGetNames[] = {
     "DOV_cpr_niceVal", "DOV_cap_aspVal",      "DOV_cpr_exportDone",
 };
 constexpr const char* kCPRSetNames[] = {
-    "DOV_subnav",        "DOV_cpr_neatVal",   "DOV_cpr_outgoingVal", "DOV_cpr_activeVal", "DOV_cpr_playfulVal",
-    "DOV_cpr_niceVal",   "DOV_cpr_exportDone", "DOV_cpr_animate",    "DOV_cap_aspVal",    "DOV_cpr_rgKey",
-    "DOV_cpr_rgOffSetX", "DOV_cpr_rgOffSetY", "DOV_cpr_rgSizeX",     "DOV_cpr_rgSizeY",   "DOV_cpr_Rollover",
+    "DOV_subnav",        "DOV_cpr_neatVal",    "DOV_cpr_outgoingVal", "DOV_cpr_activeVal", "DOV_cpr_playfulVal",
+    "DOV_cpr_niceVal",   "DOV_cpr_exportDone", "DOV_cpr_animate",     "DOV_cap_aspVal",    "DOV_cpr_rgKey",
+    "DOV_cpr_rgOffSetX", "DOV_cpr_rgOffSetY",  "DOV_cpr_rgSizeX",     "DOV_cpr_rgSizeY",   "DOV_cpr_Rollover",
 };
 constexpr const char* kCPRTextNames[] = {
-    "DOV_ScreenTitle",       "DOV_SubselectName",     "DOV_done",
-    "DOV_cpr_signName0",     "DOV_cpr_signName1",     "DOV_cpr_signName2",     "DOV_cpr_signName3",
-    "DOV_cpr_signName4",     "DOV_cpr_signName5",     "DOV_cpr_signName6",     "DOV_cpr_signName7",
-    "DOV_cpr_signName8",     "DOV_cpr_signName9",     "DOV_cpr_signName10",    "DOV_cpr_signName11",
-    "DOV_cpr_textSloppy",    "DOV_cpr_textNeat",      "DOV_cpr_textShy",       "DOV_cpr_textOutgoing",
-    "DOV_cpr_textLazy",      "DOV_cpr_textActive",    "DOV_cpr_textSerious",   "DOV_cpr_textPlayful",
-    "DOV_cpr_textGrouchy",   "DOV_cpr_textNice",      "DOV_cap_highScore",     "DOV_cap_description0",
-    "DOV_cap_description1",  "DOV_cap_description2",  "DOV_cap_description3",  "DOV_cap_description4",
+    "DOV_ScreenTitle",      "DOV_SubselectName",    "DOV_done",
+    "DOV_cpr_signName0",    "DOV_cpr_signName1",    "DOV_cpr_signName2",
+    "DOV_cpr_signName3",    "DOV_cpr_signName4",    "DOV_cpr_signName5",
+    "DOV_cpr_signName6",    "DOV_cpr_signName7",    "DOV_cpr_signName8",
+    "DOV_cpr_signName9",    "DOV_cpr_signName10",   "DOV_cpr_signName11",
+    "DOV_cpr_textSloppy",   "DOV_cpr_textNeat",     "DOV_cpr_textShy",
+    "DOV_cpr_textOutgoing", "DOV_cpr_textLazy",     "DOV_cpr_textActive",
+    "DOV_cpr_textSerious",  "DOV_cpr_textPlayful",  "DOV_cpr_textGrouchy",
+    "DOV_cpr_textNice",     "DOV_cap_highScore",    "DOV_cap_description0",
+    "DOV_cap_description1", "DOV_cap_description2", "DOV_cap_description3",
+    "DOV_cap_description4",
 };
 constexpr const char* kCPRAspirationShaders[DOVPersonalTarget::kNumAspirationShaders] = {
     "DOV_cap_itemShader0", "DOV_cap_itemShader1", "DOV_cap_itemShader2", "DOV_cap_itemShader3", "DOV_cap_itemShader4",
@@ -50,7 +53,7 @@ constexpr struct {
     const char* name;
     int32_t axis;
 } kCPRSliders[] = {
-    {"DOV_cpr_neatVal", 3}, {"DOV_cpr_outgoingVal", 0}, {"DOV_cpr_activeVal", 4},
+    {"DOV_cpr_neatVal", 3},    {"DOV_cpr_outgoingVal", 0}, {"DOV_cpr_activeVal", 4},
     {"DOV_cpr_playfulVal", 2}, {"DOV_cpr_niceVal", 1},
 };
 
@@ -60,8 +63,8 @@ constexpr const char* kCPRTraitWords[] = {
 };
 
 constexpr const char* kCPRZodiacKeys[kNumZodiacSigns] = {
-    "zodiac_aries", "zodiac_taurus",      "zodiac_gemini",    "zodiac_cancer",   "zodiac_leo",      "zodiac_virgo",
-    "zodiac_libra", "zodiac_scorpio",     "zodiac_sagittarius", "zodiac_capricorn", "zodiac_aquarius", "zodiac_pisces",
+    "zodiac_aries", "zodiac_taurus",  "zodiac_gemini",      "zodiac_cancer",    "zodiac_leo",      "zodiac_virgo",
+    "zodiac_libra", "zodiac_scorpio", "zodiac_sagittarius", "zodiac_capricorn", "zodiac_aquarius", "zodiac_pisces",
 };
 
 constexpr struct {
@@ -210,8 +213,7 @@ char16_t* DOVPersonalTarget::GetLocalizable(const char* name)
         DovTextCopy(newUI(m_bLoadPersonality ? "dov_title_personality" : "dov_title_aspirations"), scratch);
     else if (varcmp(n, "DOV_SubselectName"))
         GetLocalizableSubnav(UIScreenID_DOV_CAP,
-                             std::strlen(n) > kCPRSubselectNameLength ? AtoI(n + kCPRSubselectNameLength) : 0,
-                             scratch);
+                             std::strlen(n) > kCPRSubselectNameLength ? AtoI(n + kCPRSubselectNameLength) : 0, scratch);
     else if (varcmp(n, "DOV_done"))
         DovTextCopy(newUI("dov_done"), scratch);
     else {

@@ -169,7 +169,7 @@ TEST_F(DOVGridTargetTest, EachFocusHasItsPartChangeAndTitleByTheSexAndTheArchety
     struct Case {
         int32_t focus;
         bool male;
-        int32_t mode;  // "DOV_mode": 0 an archetype is in use, 1 not
+        int32_t mode;        // "DOV_mode": 0 an archetype is in use, 1 not
         int32_t changePart;  // -1 none
         eBodyPart bodyPart;
         const char* title;  // "" none

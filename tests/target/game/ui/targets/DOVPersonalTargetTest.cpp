@@ -46,9 +46,8 @@ TEST_F(DOVPersonalTargetTest, EachSliderStoresItsAxisCutToAByte)
         int32_t axis;
         int8_t stored;
     } const cases[] = {
-        {"DOV_cpr_neatVal", "12", 3, 12},     {"DOV_cpr_neatVal", "300", 3, 44},
-        {"DOV_cpr_outgoingVal", "7", 0, 7},   {"DOV_cpr_activeVal", "9", 4, 9},
-        {"DOV_cpr_playfulVal", "2", 2, 2},    {"DOV_cpr_niceVal", "200", 1, -56},
+        {"DOV_cpr_neatVal", "12", 3, 12}, {"DOV_cpr_neatVal", "300", 3, 44}, {"DOV_cpr_outgoingVal", "7", 0, 7},
+        {"DOV_cpr_activeVal", "9", 4, 9}, {"DOV_cpr_playfulVal", "2", 2, 2}, {"DOV_cpr_niceVal", "200", 1, -56},
     };
     for (const Case& c : cases) {
         Set(c.name, c.value);
@@ -125,7 +124,8 @@ TEST_F(DOVPersonalTargetTest, TheTextsSkipALeadingDigitAndAnUnknownSignOrWordIsE
         EXPECT_EQ(std::u16string(answer), c.text) << c.name;
         VoksKelFreeFunc(answer);
     }
-    for (const char* none : {"DOV_cpr_other", "2DOV_done", ""}) EXPECT_EQ(m_screen->GetLocalizable(none), nullptr) << none;
+    for (const char* none : {"DOV_cpr_other", "2DOV_done", ""})
+        EXPECT_EQ(m_screen->GetLocalizable(none), nullptr) << none;
 }
 
 TEST_F(DOVPersonalTargetTest, ATraitWordPlaysItsAnimationAndAnyOtherWordTheActiveOne)

@@ -117,7 +117,10 @@ protected:
         SetVariableCommandTable::Instance()->ExecuteCommand(name, name, value);
     }
     static std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
-    static const UI2DEntry* Slot(const char* name) { return UI2D::Exists() ? UI2D::Instance()->FindEntry(name) : nullptr; }
+    static const UI2DEntry* Slot(const char* name)
+    {
+        return UI2D::Exists() ? UI2D::Instance()->FindEntry(name) : nullptr;
+    }
     // The calls heard since the last take, each its name and arguments
     // joined by spaces.
     std::vector<std::string> TakeCalls() { return std::exchange(m_calls, {}); }
@@ -173,12 +176,24 @@ private:
     static std::vector<std::string> NewUIKeys()
     {
         std::vector<std::string> keys = {
-            "dov_head_hair",    "dov_body_hat",     "dov_body_glasses",
-            "dov_body_moustache", "dov_body_male_facial_tattoos", "dov_body_makeup",
-            "dov_tops_under",   "dov_body_pants",   "dov_body_pants_skirts",
-            "dov_body_shoes",   "dov_acc_arm",      "dov_acc_waist",
-            "dov_body_jewelry", "dov_title_personality", "dov_title_aspirations",
-            "dov_asp_high",     "dov_done",         "dov_arch_title",
+            "dov_head_hair",
+            "dov_body_hat",
+            "dov_body_glasses",
+            "dov_body_moustache",
+            "dov_body_male_facial_tattoos",
+            "dov_body_makeup",
+            "dov_tops_under",
+            "dov_body_pants",
+            "dov_body_pants_skirts",
+            "dov_body_shoes",
+            "dov_acc_arm",
+            "dov_acc_waist",
+            "dov_body_jewelry",
+            "dov_title_personality",
+            "dov_title_aspirations",
+            "dov_asp_high",
+            "dov_done",
+            "dov_arch_title",
         };
         for (const char* archetype : {"ranger", "teacher", "mechanic", "executive", "chef", "musician", "doctor"}) {
             const std::string base = std::string("dov_arch_") + archetype;
@@ -188,11 +203,12 @@ private:
     }
     static std::vector<std::string> PDAKeys()
     {
-        return {"zodiac_aries", "zodiac_taurus", "zodiac_gemini", "zodiac_cancer", "zodiac_leo",
-                "zodiac_virgo", "zodiac_libra", "zodiac_scorpio", "zodiac_sagittarius", "zodiac_capricorn",
-                "zodiac_aquarius", "zodiac_pisces", "personality_1sloppy", "personality_1neat",
-                "personality_2shy", "personality_2outgoing", "personality_3lazy", "personality_3active",
-                "personality_4serious", "personality_4playful", "personality_5grouchy", "personality_5nice"};
+        return {"zodiac_aries",         "zodiac_taurus",       "zodiac_gemini",        "zodiac_cancer",
+                "zodiac_leo",           "zodiac_virgo",        "zodiac_libra",         "zodiac_scorpio",
+                "zodiac_sagittarius",   "zodiac_capricorn",    "zodiac_aquarius",      "zodiac_pisces",
+                "personality_1sloppy",  "personality_1neat",   "personality_2shy",     "personality_2outgoing",
+                "personality_3lazy",    "personality_3active", "personality_4serious", "personality_4playful",
+                "personality_5grouchy", "personality_5nice"};
     }
     // A one-pass shader without texture, entered under id with the test's
     // reference.

@@ -88,20 +88,26 @@ TEST_F(DOVGridTargetTest, TheFirstSelectionIsWhatThePersonWearsEvenThreeDigitsOf
         bool male;
         int32_t focus;
         uint8_t tattoo;
+        int32_t torsoSet;  // -1 as made
         const char* answer;
     } const cases[] = {
-        {true, kFaceFocus, 3, "3"},
-        {true, kFaceFocus, 150, "150"},
+        {true, kFaceFocus, 3, -1, "3"},
+        {true, kFaceFocus, 150, -1, "150"},
         // No face tattoo for a woman: a block of one entry still holds all
         // three digits.
-        {false, kFaceFocus, 150, "150"},
-        {false, 13, 150, "0"},
+        {false, kFaceFocus, 150, -1, "150"},
+        // The vest, set 3, is the second of the sets offered.
+        {true, kTorsoFocus, 150, 3, "2"},
+        {true, kTorsoFocus, 150, 2, "1"},
+        {true, kTorsoFocus, 150, 1, "0"},  // the tunic is not offered
+        {false, 13, 150, -1, "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.male ? "man" : "woman") << ", focus " << c.focus << ", tattoo "
-                                        << int(c.tattoo));
+                                        << int(c.tattoo) << ", torso " << c.torsoSet);
         EditAnew(c.male);
         Edited().TattooIndex(kTATTOO_FACE) = c.tattoo;
+        if (c.torsoSet >= 0) Edited().SetClothingSetIndex(Character::kVOK_TORSO_MORVO, uint8_t(c.torsoSet));
         Open(c.focus);
         EXPECT_EQ(Get("CGR_firstSelect"), c.answer);
         m_grid.reset();

@@ -1,5 +1,6 @@
 // What the person editor's child screens' tests share: the appearance
-// tables (a man's torso sets and seven face tattoos, tattoo 4's picture a
+// tables (a man's torso sets, two of them offered while an archetype is
+// chosen, and seven face tattoos, tattoo 4's picture a
 // texture the texture manager holds, tattoo 5 with none; a woman with no
 // face tattoo), every text the screens ask under its own key, the editor's
 // seventeen grid shaders (one pass each) in the shader manager, a screen
@@ -156,6 +157,11 @@ private:
     static AppearanceTablesData ScreenTables()
     {
         AppearanceTablesData t = Tables();
+        // Two torso sets offered while an archetype is chosen, after the
+        // plain one and the tunic.
+        for (const char* name : {"smock", "vest"})
+            t.male->bodyparts[4].push_back(
+                AppearanceImage::Set(name, 0, 1, Vok::BodyPartGeometryMorvo::kFlagArchetype));
         std::vector<AppearanceTattoo>& face = t.male->tattoos[kTATTOO_FACE];
         face.clear();
         for (int32_t i = 0; i < kFaceTattoos; ++i) {

@@ -12,15 +12,25 @@
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/app/KelViewer.h"
+#include "target/game/dov/DOVTargetMorvo.h"
+#include "target/game/dov/DovMediator.h"
+#include "target/game/dov/DovUtils.h"
+#include "target/game/dov/DovVokDescription.h"
+#include "target/game/dov/DovVokState.h"
 #include "target/game/app/VoksApp.h"
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
 #include "target/game/simulator/core/LotManager.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/core/UIScreenManager.h"
+#include "target/game/ui/targets/DOVArchetypeTarget.h"
+#include "target/game/ui/targets/DOVGridTarget.h"
+#include "target/game/ui/targets/DOVPersonalTarget.h"
 #include "target/game/ui/targets/G2DTarget.h"
 #include "target/game/ui/targets/LSMTarget.h"
 #include "target/game/ui/targets/UIRouter.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -52,7 +62,41 @@ char* MovieText(const char* text)
     return answer;
 }
 
+// The editor's face tattoos: the grid's focus.
+constexpr int32_t kDovFaceTattooFocus = 33;
+constexpr int32_t kDovScreens = 3;
+
 }  // namespace
+
+struct EVoksUIApp::DovShow {
+    DovShow() : state(DovVokDescription(true), 0)
+    {
+        editor.m_nUIFocusForTest = kDovFaceTattooFocus;
+        mediator.SetVokState(&state);
+        mediator.AddListener(&state);
+        mediator.SetNavTarget(&editor);
+    }
+    ~DovShow() { delete screen; }
+    // The next screen, none after the last.
+    void Open(int32_t which)
+    {
+        delete screen;
+        screen = nullptr;
+        if (which == 0) screen = new DOVGridTarget(mediator);
+        if (which == 1) screen = new DOVPersonalTarget(mediator, true);
+        if (which == 2) screen = new DOVArchetypeTarget(mediator);
+        shown = which;
+    }
+    static constexpr UIScreenID kScreens[kDovScreens] = {UIScreenID_CGR, UIScreenID_DOV_CPR, UIScreenID_DOV_CHT};
+
+    DOVTargetMorvo editor{false};
+    DovVokState state;
+    DovMediator mediator;
+    UIObjectBase* screen = nullptr;
+    int32_t shown = -1;
+};
+
+EVoksUIApp::~EVoksUIApp() = default;
 
 EVoksUIApp::EVoksUIApp(uint32_t frames) : m_frames(frames)
 {
@@ -144,6 +188,7 @@ void EVoksUIApp::Init()
     _gpKelViewer->NewSetMessageHandler(&m_handler);
     KelViewer::s_callWatcherForHost = TraceCall;
     m_bMapMode = GetArg("-lotselectmap") != nullptr;
+    m_bDovMode = GetArg("-dovscreens") != nullptr;
 }
 
 void EVoksUIApp::RunInterfaceFrame()
@@ -169,7 +214,7 @@ void EVoksUIApp::Update()
         m_done = true;
         return;
     }
-    if (!m_bMapMode && m_frame == m_frames && m_step != Step::Unload) Abandon("dialog not answered");
+    if (!m_bMapMode && !m_bDovMode && m_frame == m_frames && m_step != Step::Unload) Abandon("dialog not answered");
     if (m_frame > m_frames && ++m_closingFrames > kClosingFrames) {
         ULMDbgTrace("voks-ui: the screen did not go\n");
         m_bFailed = m_done = true;
@@ -183,6 +228,10 @@ void EVoksUIApp::Advance()
     if (!screens || !dialogs) return;
     if (m_bMapMode) {
         AdvanceMap();
+        return;
+    }
+    if (m_bDovMode) {
+        AdvanceDov();
         return;
     }
     switch (m_step) {
@@ -243,6 +292,38 @@ void EVoksUIApp::AdvanceMap()
     }
 }
 
+// Each screen for a third of the run, the last taken down before its end
+// so its unload is seen.
+void EVoksUIApp::AdvanceDov()
+{
+    UIScreenManager* const screens = Screens();
+    const uint32_t third = m_frames / kDovScreens;
+    switch (m_step) {
+        case Step::LoadScreen:
+            UIDB::UIDBSetInt("DOV_mode", 0);
+            m_pDov = std::make_unique<DovShow>();
+            // An archetype is chosen while the editor is up.
+            GetGameData()->m_pCharacterTarget = &m_pDov->editor;
+            m_pDov->Open(0);
+            m_step = Step::WaitScreen;
+            break;
+        case Step::WaitScreen: {
+            const uint32_t at = (m_frame + kMapClosingFrames) / (third ? third : 1);
+            const int32_t due = int32_t(std::min<uint32_t>(at, kDovScreens));
+            if (due == m_pDov->shown) break;
+            ULMDbgTrace("voks-ui: person editor screen %d at frame %u\n", int(due), unsigned(m_frame));
+            m_pDov->Open(due);
+            if (due == kDovScreens) m_step = Step::Unload;
+            break;
+        }
+        case Step::Unload:
+            if (screens->IsUIScreenUnloaded(DovShow::kScreens[kDovScreens - 1])) m_step = Step::Done;
+            break;
+        default:
+            break;
+    }
+}
+
 void EVoksUIApp::SpawnQuestion()
 {
     m_question.body = EGlobal::GetNewUIString("demo_question", nullptr);
@@ -279,6 +360,9 @@ void EVoksUIApp::Shutdown()
     }
     delete m_pMap;
     m_pMap = nullptr;
+    if (m_pDov) GetGameData()->m_pCharacterTarget = nullptr;
+    m_pDov.reset();
+    if (m_bDovMode) DovUtils::ReleaseQuickdata();
     m_options.UIObjectBaseClean();
     hub->Reset();
     if (m_bMapMode) LotManager::ResetForTest();

@@ -9,7 +9,10 @@
 // both answers, or whose dialog screen never loads, is failed; the screen
 // is unloaded all the same. With "-lotselectmap" it shows the lot-select
 // map instead, every lot unlocked, person 0 on lot 1, for the run's frames
-// (the script's presses reach it), then takes it down. Application thread.
+// (the script's presses reach it), then takes it down. With "-dovscreens"
+// it shows the person editor's child screens over one edited man, each
+// for a third of the run: the clothing grid of his face tattoos, the
+// personality screen, the archetype chooser. Application thread.
 #pragma once
 
 #include "common/engine/core/EApp.h"
@@ -19,6 +22,7 @@
 #include "target/game/ui/targets/UIObjectBase.h"
 
 #include <cstdint>
+#include <memory>
 
 class EVoksUIApp : public EApp, private HelpDialogCallback {
 public:
@@ -30,6 +34,7 @@ public:
     static constexpr uint32_t kClosingFrames = 100;
 
     explicit EVoksUIApp(uint32_t frames);
+    ~EVoksUIApp() override;
 
     const char* GetAppName() const override { return "Voks interface"; }
     void Init() override;
@@ -78,6 +83,10 @@ private:
     void Abandon(const char* why);
     void Finish();
     void AdvanceMap();
+    void AdvanceDov();
+
+    // The editor's mediator, its edited man and the child screen on show.
+    struct DovShow;
 
     uint32_t m_frames;
     uint32_t m_frame = 0;
@@ -94,4 +103,6 @@ private:
     HelpDialog m_help;
     bool m_bMapMode = false;
     UIObjectBase* m_pMap = nullptr;
+    bool m_bDovMode = false;
+    std::unique_ptr<DovShow> m_pDov;
 };

@@ -2,7 +2,9 @@
 // this is its least stand-in: it keeps whether it was made without its user
 // interface, records the bonus clothing items it was given, in order, counts
 // the calls the game flow makes on it and shuts down as soon as it is asked
-// to.
+// to. What the child screens ask of it is real: the 17 grid shader ids,
+// the editor as the navigation target, and the UI focus (which a test
+// sets, since the editor's screen states are not here yet).
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,21 @@
 
 class DOVTargetMorvo {
 public:
+    // The clothing grid's sixteen cell shaders, then its blank cell.
+    static constexpr int32_t kNumGridShaders = 17;
+    static constexpr uint32_t kGRID_SHADERS_IDS[kNumGridShaders] = {
+        0xCECE5AF2u, 0xB9C96A64u, 0x20C03BDEu, 0x57C70B48u, 0xC9A39EEBu, 0xBEA4AE7Du,
+        0x27ADFFC7u, 0x50AACF51u, 0xC015D2C0u, 0xB712E256u, 0xD7D56BB3u, 0xA0D25B25u,
+        0x39DB0A9Fu, 0x4EDC3A09u, 0xD0B8AFAAu, 0xA7BF9F3Cu, 0x2DF01676u,
+    };
+
     explicit DOVTargetMorvo(bool skipUI) : m_bSkipUI(skipUI) {}
+    DOVTargetMorvo(const DOVTargetMorvo&) = delete;
+    DOVTargetMorvo& operator=(const DOVTargetMorvo&) = delete;
+    virtual ~DOVTargetMorvo() = default;
+
+    virtual DOVTargetMorvo* GetDOVTarget() { return this; }
+    virtual int32_t GetCurrentUIFocus() const { return m_nUIFocusForTest; }
 
     void AddBonusClothingItem(int32_t cheat) { m_BonusItems.push_back(cheat); }
     void GotoInitialScreen() { ++m_InitialScreens; }
@@ -27,4 +43,5 @@ public:
     int32_t m_Restores = 0;
     int32_t m_SavesToNeighborhood = 0;
     bool m_bShutdown = false;
+    int32_t m_nUIFocusForTest = 0;
 };

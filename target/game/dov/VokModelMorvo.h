@@ -31,6 +31,10 @@ public:
 
     static constexpr int32_t kNumQuadrants = 4;
 
+    // The gender index of the part tables: 1 for a man, 0 for every other
+    // species.
+    static int32_t ConvertSpeciesToGenderIndex(eSpecies species) { return species == Character::kVokMale ? 1 : 0; }
+
     VokModelMorvo();
     virtual ~VokModelMorvo();
     VokModelMorvo(const VokModelMorvo&) = delete;

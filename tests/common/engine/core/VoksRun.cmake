@@ -79,14 +79,19 @@ set(expected
   # models, its skeleton and the camera rig (three nodes), and its two clips
   # (three animated nodes); the lot-select map's pictures are 113, in seven
   # colours, the goals book's and the collectibles' 39, in eight; the
-  # fire-code meter's five, each with its texture.
-  "Demo: \"shaders\" 309 of 309 referenced"
-  "Demo:   308 device shaders, 1 multi-state"
-  "Demo: \"textures\" 119 of 119 referenced"
-  "Demo:   119 device textures"
+  # fire-code meter's five, each with its texture. The people's seven
+  # body-part models (each with its shader) and the head's twelve morph
+  # targets take the place of the two bodies and their shaders, and the
+  # textures their skin is composited from add 328: the skin of two sexes,
+  # five colours, four quadrants and three wear states at two sizes, the
+  # clothing of every worn set with its masks and the tattoos.
+  "Demo: \"shaders\" 314 of 314 referenced"
+  "Demo:   313 device shaders, 1 multi-state"
+  "Demo: \"textures\" 447 of 447 referenced"
+  "Demo:   447 device textures"
   "Demo: \"animations\" 35 of 35 referenced"
   "Demo:   1358 animated nodes"
-  "Demo: \"models\" 55 of 55 referenced"
+  "Demo: \"models\" 72 of 72 referenced"
   "Demo:   3 model dummies and cameras"
   "Demo: \"samples\" 82 of 82 referenced"
   "Demo: \"characters\" 8 of 8 referenced"
@@ -135,8 +140,9 @@ set(expected
   # goals book's and the collectibles' movies and pictures 49, the
   # personal information panel's movie 1, the switcher's and the fire-code
   # meter's movies and the meter's pictures 12, and the main menu's and the
-  # credits' movies two.
-  "Demo: 710 resources released, 0 still referenced"
+  # credits' movies two; the people's body-part models, morph targets,
+  # their shaders and skin textures 350 in place of the two bodies.
+  "Demo: 1060 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

@@ -154,8 +154,9 @@ protected:
             dummy.m_nKeys = 1;
         }
         VokModelMorvo* const body = person->GetEVok()->GetVokModel();
+        EXPECT_NE(body, nullptr);
+        // A body part outside the person's (25) holds no model.
         VokModelPart* const slot = body ? body->GetVokModelPart(eBodyPart(part)) : nullptr;
-        EXPECT_NE(slot, nullptr);
         if (!slot) return model;
         // The body part owns the instance, which releases its model when it
         // goes; the test's own reference stays.

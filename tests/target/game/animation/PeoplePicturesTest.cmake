@@ -28,7 +28,7 @@ set(height 512)
 set(colour_male 60 80 170)
 set(colour_female 200 80 120)
 
-# Whether rgb is the body colour of sex, as lit: the colour scaled by the
+# Whether rgb is the trousers' colour of sex, as lit: the colour scaled by the
 # light's strength that fits rgb best lies within 20 of it in each channel,
 # and the light is not so dim that any colour would pass.
 function(is_body_colour rgb sex out)

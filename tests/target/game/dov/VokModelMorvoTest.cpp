@@ -5,6 +5,9 @@
 #include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/KindManagers.h"
 #include "target/game/cheats/CheatVariables.h"
+#include "target/game/dov/DovEvents.h"
+#include "target/game/dov/DovListener.h"
+#include "target/game/dov/DovMediator.h"
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/dov/VokModelMorvo.h"
 #include "target/game/dov/VokModelPart.h"
@@ -87,13 +90,14 @@ protected:
         m_models.push_back(model);
     }
 
-    // A person of the default description, its quadrants created.
-    VokModelMorvo& Person()
+    // A person of the default description, its quadrants created under
+    // the skin's base name when one is given.
+    VokModelMorvo& Person(bool male = true, bool bHighRes = true, const char* skin = "pat")
     {
-        m_description = std::make_unique<DovVokDescription>(true);
+        m_description = std::make_unique<DovVokDescription>(male);
         m_model = std::make_unique<VokModelMorvo>();
-        m_model->Init(m_description.get(), true);
-        m_model->CreateSkin("pat");
+        m_model->Init(m_description.get(), bHighRes);
+        if (skin != nullptr) m_model->CreateSkin(skin);
         return *m_model;
     }
 
@@ -241,11 +245,7 @@ protected:
 
 TEST_F(DemoPersonTest, ADemoPersonBuiltForTheGameHasItsModelsItsClothesAndNoMorphDataLeft)
 {
-    m_description = std::make_unique<DovVokDescription>(false);
-    m_model = std::make_unique<VokModelMorvo>();
-    VokModelMorvo& model = *m_model;
-    model.Init(m_description.get(), false);
-    model.CreateSkin("pat");
+    VokModelMorvo& model = Person(false, false);
     model.ChangeClothing(true, true);
     EXPECT_TRUE(model.VerifyRequiredModels());
     for (const eBodyPart bodyPart : {kVOK_HEAD_MORVO, kVOK_HAIR_MORVO, kVOK_TORSO_MORVO, kVOK_LOWERBODY_MORVO,
@@ -269,11 +269,10 @@ TEST_F(DemoPersonTest, ADemoPersonBuiltForTheGameHasItsModelsItsClothesAndNoMorp
 
 TEST_F(DemoPersonTest, AChangeWithoutDeallocatingBuildsTheNewClothesBesideTheShownOnes)
 {
-    m_description = std::make_unique<DovVokDescription>(false);
-    m_model = std::make_unique<VokModelMorvo>();
-    VokModelMorvo& model = *m_model;
-    model.Init(m_description.get(), false);
+    // The quadrants are made by the change, under the record's names.
+    VokModelMorvo& model = Person(false, false, nullptr);
     model.ChangeClothing(true, true);
+    ASSERT_NE(model.GetQuadrantTexture(kVOKPARTS_MAP_UL), nullptr);
     EIStaticModel* const shownHead = model.GetModelPart(kVOK_HEAD_MORVO);
 
     // The hat of set 2 (the demo's only hat model) goes on.
@@ -294,10 +293,7 @@ TEST_F(DemoPersonTest, AChangeWithoutDeallocatingBuildsTheNewClothesBesideTheSho
 
 TEST_F(DemoPersonTest, AChangeOfNoModelSwapsOnlyTheSkinAndEveryPartTakesItAgain)
 {
-    m_description = std::make_unique<DovVokDescription>(true);
-    m_model = std::make_unique<VokModelMorvo>();
-    VokModelMorvo& model = *m_model;
-    model.Init(m_description.get(), false);
+    VokModelMorvo& model = Person(true, false);
     model.ChangeClothing(true, false);
     EIStaticModel* const torso = model.GetModelPart(kVOK_TORSO_MORVO);
     ASSERT_NE(torso, nullptr);
@@ -315,6 +311,47 @@ TEST_F(DemoPersonTest, AChangeOfNoModelSwapsOnlyTheSkinAndEveryPartTakesItAgain)
     EXPECT_EQ(model.GetModelPart(kVOK_TORSO_MORVO), torso) << "the model stays";
     EXPECT_TRUE(model.GetModelFlag(kVOK_TORSO_MORVO, VokModelPart::kFlagSkinApplied)) << "and takes the new skin";
     model.DeallocateChangingData();
+}
+
+// The morph events a mediator delivers, in order.
+class MorphLog : public DovListener {
+public:
+    void HandleEventMorphCharacter(const DovEventMorphCharacter& event) override
+    {
+        regions.push_back(event.GetMorphRegion());
+        values.push_back(event.GetMorphValue());
+    }
+    std::vector<DovEventMorphCharacter::eMorphRegion> regions;
+    std::vector<float> values;
+};
+
+TEST_F(DemoPersonTest, ChangeEventsUpdateTheirPartsInPlaceAndABodyTypeShapesEveryListener)
+{
+    using Change = DovEventChangeCharacter;
+    VokModelMorvo& model = Person(true, true);
+    model.ChangeClothing(true, false);
+    m_description->SetClothingSetIndex(kVOK_HAT_MORVO, 1);
+    m_description->GetBodyPart(kVOK_HAT_MORVO)->SwitchToFirstAvailableDegradationStage();
+
+    model.HandleEventChangeCharacter(Change(Change::HAT, Change::NEXT, 1, 0, false), nullptr);
+    EXPECT_EQ(model.GetModelPart(kVOK_HAT_MORVO), nullptr) << "only a set or a worn item changes the model";
+    model.HandleEventChangeCharacter(Change(Change::HAT, Change::SET, 1, 0, false), nullptr);
+    ASSERT_NE(model.GetModelPart(kVOK_HAT_MORVO), nullptr) << "the hat is on at once";
+    EXPECT_TRUE(model.GetModelFlag(kVOK_HAT_MORVO, VokModelPart::kFlagModified)) << "and welded to the head";
+    EXPECT_TRUE(model.GetModelFlag(kVOK_HEAD_MORVO, VokModelPart::kFlagModified));
+
+    DovMediator mediator;
+    MorphLog log;
+    mediator.AddListener(&log);
+    m_description->BodyType() = kBODYTYPE_SKINNY;
+    model.HandleEventChangeCharacter(Change(Change::BODY_TYPE, Change::SET, 1, 0, false), &mediator);
+    using Morph = DovEventMorphCharacter;
+    EXPECT_EQ(log.regions, (std::vector<Morph::eMorphRegion>{Morph::VOK_TORSO, Morph::VOK_ARMS, Morph::VOK_LEGS}));
+    EXPECT_EQ(log.values, (std::vector<float>{m_description->GetLatticeMorphValue(kLATTICE_MORPH_REGION_VOK_TORSO),
+                                              m_description->GetLatticeMorphValue(kLATTICE_MORPH_REGION_VOK_ARMS),
+                                              m_description->GetLatticeMorphValue(kLATTICE_MORPH_REGION_VOK_LEGS)}));
+    EXPECT_EQ(log.values[0], -0.5f) << "the demo's skinny torso";
+    mediator.RemoveAllListeners();
 }
 
 }  // namespace

@@ -22,14 +22,6 @@ std::vector<std::string> HeadMorphTargetNames()
     return names;
 }
 
-std::vector<std::string> PartModelNames()
-{
-    std::vector<std::string> names = {kHeadModelName,  kHairModelName,    kTorsoModelName, kLowerBodyModelName,
-                                      kShoesModelName, kSleevesModelName, kHatModelName};
-    for (std::string& target : HeadMorphTargetNames()) names.push_back(std::move(target));
-    return names;
-}
-
 std::vector<uint32_t> ClothingSetModels(uint32_t list, int32_t setNumber)
 {
     switch (list) {
@@ -324,6 +316,14 @@ WriteStatus AddModel(const char* name, const ModelFields& model, uint32_t id, st
 }
 
 }  // namespace
+
+std::vector<std::string> PartModelNames()
+{
+    std::vector<std::string> names;
+    for (const PartModel& part : PartModels()) names.push_back(part.name);
+    for (std::string& target : HeadMorphTargetNames()) names.push_back(std::move(target));
+    return names;
+}
 
 }  // namespace demo_people
 

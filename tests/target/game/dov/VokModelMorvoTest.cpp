@@ -311,6 +311,8 @@ TEST_F(DemoPersonTest, AChangeOfNoModelSwapsOnlyTheSkinAndEveryPartTakesItAgain)
     EXPECT_EQ(model.GetModelPart(kVOK_TORSO_MORVO), torso) << "the model stays";
     EXPECT_TRUE(model.GetModelFlag(kVOK_TORSO_MORVO, VokModelPart::kFlagSkinApplied)) << "and takes the new skin";
     model.DeallocateChangingData();
+    EXPECT_STREQ(changingSkin->GetTexture()->GetTextureDef().name, VokTexturePart::kDeviceTextureName)
+        << "the device texture's name outlives the changing quadrant it was made for";
 }
 
 // The morph events a mediator delivers, in order.

@@ -3,6 +3,7 @@
 #include "common/base/core/ResourceId.h"
 #include "target/game/dov/DovUtils.h"
 #include "target/game/hub/EGlobal.h"
+#include "tools/DemoPersonModels.h"
 #include "tools/ObjectDataImageWriter.h"
 
 #include <string>
@@ -53,6 +54,10 @@ AppearanceTypeInfoTable DemoTypeInfo()
         type.nudeClothingSetIndex = {0, 0};
         info.bodyPartTypeInfo.push_back(type);
     }
+    // The head's clothing set lists its model, then three morph targets for
+    // each face region: model codes 1 to 4 of three styles each.
+    AppearanceModel face{"m", {AppearanceStyle{"a", 1, 0, 0}, AppearanceStyle{"b", 1, 0, 0}, AppearanceStyle{"c", 1, 0, 0}}};
+    info.bodyPartTypeInfo[0].models.assign(5, face);
     using Type = Vok::BodyPartTypeInfoMorvo;
     info.bodyPartTypeInfo[4].flags = Type::kFlagDyeable | Type::kFlagDamageable;
     info.bodyPartTypeInfo[5].flags = Type::kFlagDamageable;
@@ -84,7 +89,7 @@ AppearanceParts DemoParts(const std::string& typeCode)
         for (int32_t n = 1; n <= 2; ++n) {
             AppearanceClothingSet set;
             set.setName = std::string(kDemoPartNames[db]) + std::to_string(n);
-            set.models = {0};
+            set.models = demo_people::ClothingSetModels(db, n);
             set.textureVariations = n == 1 ? std::vector<std::string>{"plain"}
                                            : std::vector<std::string>{"red", "blue"};
             set.flags = n == 1 ? Vok::BodyPartGeometryMorvo::kFlagArchetype : 0;
@@ -95,7 +100,7 @@ AppearanceParts DemoParts(const std::string& typeCode)
     }
     for (uint32_t l = 0; l < VokPartsMorvoLayout::kNumTattooLists; ++l) {
         for (const char* name : {"anchor", "rose"}) {
-            const std::string texture = typeCode + "_tt_" + name + "_" + kDemoTattooStyles[l] + "_1";
+            const std::string texture = DemoTattooTextureName(typeCode, name, l);
             parts.tattoos[l].push_back({name, CalcResourceId(texture.c_str()),
                                         CalcResourceId((texture + "_ICON").c_str()),
                                         kDemoArchetypeTattoo});
@@ -106,8 +111,7 @@ AppearanceParts DemoParts(const std::string& typeCode)
         skin.setName = colour;
         for (uint32_t q = 0; q < kDemoSkinQuadrants; ++q) {
             for (uint8_t d = 0; d < kDemoSkinWearStates; ++d) {
-                const std::string name =
-                    typeCode + "_skin_" + colour + "_" + std::to_string(q) + "_" + std::to_string(d);
+                const std::string name = DemoSkinTextureName(typeCode, colour, q, d);
                 skin.textures.push_back(CalcResourceId(name.c_str()));
             }
         }
@@ -117,15 +121,17 @@ AppearanceParts DemoParts(const std::string& typeCode)
     return parts;
 }
 
-// Costume k dresses every table in set 1 or 2 by the bits of k; "naked"
-// leaves the head, face and hair alone and bares the rest.
+// Costume k dresses every table in set 1 or 2 by the bits of k, the head
+// always in its one default set 1; "naked" leaves the head, face and hair
+// alone and bares the rest.
 AppearanceCostume DemoCostume(const std::string& name, uint32_t pattern)
 {
     AppearanceCostume costume;
     costume.name = name;
     for (uint32_t db = 0; db < VokPartsMorvoLayout::kNumClothingLists; ++db) {
         const bool face = db <= 2;
-        std::string set = std::string(kDemoPartNames[db]) + (((pattern >> (db % 4)) & 1u) != 0 ? "2" : "1");
+        std::string set =
+            std::string(kDemoPartNames[db]) + (db != 0 && ((pattern >> (db % 4)) & 1u) != 0 ? "2" : "1");
         if (name == "naked") set = face ? "" : std::string(kDemoPartNames[db]) + "1";
         costume.maleClothingSets.push_back(set);
         costume.femaleClothingSets.push_back(set);
@@ -135,14 +141,25 @@ AppearanceCostume DemoCostume(const std::string& name, uint32_t pattern)
 
 }  // namespace
 
+std::string DemoSkinTextureName(const std::string& typeCode, const char* colour, uint32_t quadrant, uint32_t wear)
+{
+    return typeCode + "_skin_" + colour + "_" + std::to_string(quadrant) + "_" + std::to_string(wear);
+}
+
+std::string DemoTattooTextureName(const std::string& typeCode, const std::string& tattoo, uint32_t location)
+{
+    return typeCode + "_tt_" + tattoo + "_" + kDemoTattooStyles[location] + "_1";
+}
+
 AppearanceTablesData DemoAppearanceTables()
 {
     AppearanceTablesData tables;
     tables.typeInfo = DemoTypeInfo();
     tables.male = DemoParts("am");
     tables.female = DemoParts("af");
-    uint32_t pattern = 0;
-    tables.costumes.push_back(DemoCostume("default", pattern++));
+    // Everyday clothes: the torso, lower body, shoes and hair of set 2, no hat.
+    tables.costumes.push_back(DemoCostume("default", 0x7));
+    uint32_t pattern = 1;
     for (const char* name : kDemoArchetypeCostumes) tables.costumes.push_back(DemoCostume(name, pattern++));
     for (const char* name : kDemoOutfitCostumes) tables.costumes.push_back(DemoCostume(name, pattern++));
     return tables;

@@ -10,7 +10,12 @@
 #include "tools/ResourceTreeWriter.h"
 #include "tools/WriteStatus.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 AppearanceTablesData DemoAppearanceTables();
+// The names the tables' skin and tattoo texture ids are made from.
+std::string DemoSkinTextureName(const std::string& typeCode, const char* colour, uint32_t quadrant, uint32_t wear);
+std::string DemoTattooTextureName(const std::string& typeCode, const std::string& tattoo, uint32_t location);
 WriteStatus AddDemoAppearanceImage(std::vector<ResourceEntry>& entries);

@@ -30,6 +30,7 @@
 #include "tools/DemoBuildToolModels.h"
 #include "tools/DemoObjectModels.h"
 #include "tools/DemoPersonModels.h"
+#include "tools/DemoPersonTextures.h"
 #include "tools/DemoSprites.h"
 #include "tools/EffectsWriter.h"
 #include "tools/FlashWriter.h"
@@ -523,14 +524,15 @@ WriteStatus BuildEffects(std::vector<ResourceEntry>& entries)
     return WriteStatus::Success();
 }
 
-// What the people look and move like: every clip a person plays and the
-// two bodies, as their writers make them.
+// What the people look and move like: every clip a person plays, the
+// body-part models and the textures their skin is composited from, as their
+// writers make them.
 WriteStatus PeopleArt(std::vector<ResourceEntry>& art)
 {
     if (WriteStatus s = AddDemoLocomotionClips(art); !s.Ok()) return s;
     if (WriteStatus s = AddDemoObjectClips(art); !s.Ok()) return s;
-    for (const char* body : demo_people::kBodyNames) art.push_back({"models", body, {}, 0});
-    return WriteStatus::Success();
+    for (const std::string& model : demo_people::PartModelNames()) art.push_back({"models", model, {}, 0});
+    return AddDemoPersonTextures(art);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tools/DemoPersonModels.h"
 
 #include "common/base/core/ResourceId.h"
+#include "tools/DemoPersonTextures.h"
 #include "tools/SkeletonWriter.h"
 #include "tools/ModelWriter.h"
 #include "tools/ShaderWriter.h"
@@ -12,7 +13,44 @@
 
 namespace demo_people {
 
+std::vector<std::string> HeadMorphTargetNames()
+{
+    std::vector<std::string> names;
+    for (const char* region : {"chin", "eyes", "mouth", "nose"}) {
+        for (int i = 0; i < 3; ++i) names.push_back(std::string(kHeadModelName) + "_" + region + std::to_string(i));
+    }
+    return names;
+}
+
+std::vector<uint32_t> ClothingSetModels(uint32_t list, int32_t setNumber)
+{
+    switch (list) {
+        case 0: {
+            std::vector<uint32_t> ids = {CalcResourceId(kHeadModelName)};
+            for (const std::string& name : HeadMorphTargetNames()) ids.push_back(CalcResourceId(name.c_str()));
+            return ids;
+        }
+        case 2:
+            return {CalcResourceId(kHairModelName)};
+        // The sleeves are cut from the torso's sets: their model follows the torso's.
+        case 4:
+            return {CalcResourceId(kTorsoModelName), CalcResourceId(kSleevesModelName)};
+        case 5:
+            return {CalcResourceId(kLowerBodyModelName)};
+        case 6:
+            return {CalcResourceId(kShoesModelName)};
+        case 7:
+            return {setNumber == 2 ? CalcResourceId(kHatModelName) : 0u};
+        default:
+            return {0};
+    }
+}
+
 namespace {
+
+// The model flag bytes the parts carry.
+constexpr uint8_t kWeldableFlag = 0x02;
+constexpr uint8_t kMorphTargetFlag = 0x10;
 
 struct NodeSpec {
     int32_t parent;
@@ -70,30 +108,58 @@ struct BodyBox {
     float box[6];
 };
 
-const std::vector<BodyBox>& BodyBoxes()
+// One body-part model: the boxes it is made of. Neighbouring parts meet
+// where their boxes share corners (the torso's open bottom on the lower
+// body's lid, the hair's and the hat's open bottoms on the head's lid), so
+// welding finds their seams.
+struct PartModel {
+    const char* name;
+    std::vector<BodyBox> boxes;
+};
+
+const std::vector<PartModel>& PartModels()
 {
-    static const std::vector<BodyBox> boxes = {
-        {2, {-0.17f, -0.1f, 0.85f, 0.17f, 0.1f, 1.05f}},      // pelvis
-        {12, {-0.19f, -0.11f, 1.05f, 0.19f, 0.11f, 1.45f}},   // torso
-        {16, {-0.1f, -0.11f, 1.5f, 0.1f, 0.11f, 1.75f}},      // head
-        {4, {-0.17f, -0.07f, 0.5f, -0.03f, 0.07f, 0.9f}},     // left thigh
-        {5, {-0.16f, -0.06f, 0.08f, -0.04f, 0.06f, 0.5f}},    // left calf
-        {6, {-0.15f, -0.05f, 0.0f, -0.05f, 0.15f, 0.08f}},    // left foot
-        {8, {0.03f, -0.07f, 0.5f, 0.17f, 0.07f, 0.9f}},       // right thigh
-        {9, {0.04f, -0.06f, 0.08f, 0.16f, 0.06f, 0.5f}},      // right calf
-        {10, {0.05f, -0.05f, 0.0f, 0.15f, 0.15f, 0.08f}},     // right foot
-        {40, {-0.26f, -0.05f, 1.14f, -0.17f, 0.05f, 1.42f}},  // left upper arm
-        {41, {-0.25f, -0.045f, 0.89f, -0.16f, 0.045f, 1.14f}},  // left forearm
-        {43, {-0.24f, -0.04f, 0.77f, -0.16f, 0.04f, 0.89f}},  // left hand
-        {48, {0.17f, -0.05f, 1.14f, 0.26f, 0.05f, 1.42f}},    // right upper arm
-        {49, {0.16f, -0.045f, 0.89f, 0.25f, 0.045f, 1.14f}},  // right forearm
-        {51, {0.16f, -0.04f, 0.77f, 0.24f, 0.04f, 0.89f}},    // right hand
+    static const std::vector<PartModel> parts = {
+        {kHeadModelName, {{16, {-0.1f, -0.11f, 1.5f, 0.1f, 0.11f, 1.75f}}}},
+        {kHairModelName, {{16, {-0.1f, -0.11f, 1.75f, 0.1f, 0.11f, 1.8f}}}},
+        {kTorsoModelName, {{12, {-0.17f, -0.1f, 1.05f, 0.17f, 0.1f, 1.45f}}}},
+        {kLowerBodyModelName,
+         {
+             {2, {-0.17f, -0.1f, 0.85f, 0.17f, 0.1f, 1.05f}},   // pelvis
+             {4, {-0.17f, -0.07f, 0.5f, -0.03f, 0.07f, 0.9f}},  // left thigh
+             {5, {-0.16f, -0.06f, 0.08f, -0.04f, 0.06f, 0.5f}}, // left calf
+             {8, {0.03f, -0.07f, 0.5f, 0.17f, 0.07f, 0.9f}},    // right thigh
+             {9, {0.04f, -0.06f, 0.08f, 0.16f, 0.06f, 0.5f}},   // right calf
+         }},
+        {kShoesModelName,
+         {
+             {6, {-0.15f, -0.05f, 0.0f, -0.05f, 0.15f, 0.08f}},  // left foot
+             {10, {0.05f, -0.05f, 0.0f, 0.15f, 0.15f, 0.08f}},   // right foot
+         }},
+        {kSleevesModelName,
+         {
+             {40, {-0.26f, -0.05f, 1.14f, -0.17f, 0.05f, 1.42f}},    // left upper arm
+             {41, {-0.25f, -0.045f, 0.89f, -0.16f, 0.045f, 1.14f}},  // left forearm
+             {43, {-0.24f, -0.04f, 0.77f, -0.16f, 0.04f, 0.89f}},    // left hand
+             {48, {0.17f, -0.05f, 1.14f, 0.26f, 0.05f, 1.42f}},      // right upper arm
+             {49, {0.16f, -0.045f, 0.89f, 0.25f, 0.045f, 1.14f}},    // right forearm
+             {51, {0.16f, -0.04f, 0.77f, 0.24f, 0.04f, 0.89f}},      // right hand
+         }},
+        {kHatModelName, {{16, {-0.1f, -0.11f, 1.75f, 0.1f, 0.11f, 1.9f}}}},
     };
-    return boxes;
+    return parts;
 }
 
-const char* const kMaleName = kBodyNames[0];
-const char* const kFemaleName = kBodyNames[1];
+// The parts a lattice of the body bends, with the lattice's name.
+const char* LatticeOf(const std::string& part)
+{
+    if (part == kHeadModelName) return "head";
+    if (part == kTorsoModelName) return "torso";
+    if (part == kSleevesModelName) return "arms";
+    if (part == kLowerBodyModelName) return "legs";
+    return nullptr;
+}
+
 const char* const kShadowName = "vok_demo_shadow";
 const char* const kMarkerName = "vok_demo_marker";
 const char* const kCurtainName = "vok_demo_curtain";
@@ -164,19 +230,50 @@ ModelFields OneShaderModel(const SubModelShaderFields& shader, const float (&b)[
     return model;
 }
 
-ModelFields BodyModel(uint32_t shaderId)
+// A lattice of 2 x 2 x 2 points about the box b, the same in each of its
+// keyframes: the demo's sliders leave the boxes' shape alone.
+LatticeRecordFields BoxLattice(const char* name, const float (&b)[6], int32_t keyframes, float units)
+{
+    LatticeRecordFields lattice;
+    lattice.name = name;
+    lattice.numX = lattice.numY = lattice.numZ = 2;
+    for (int32_t k = 0; k < keyframes; ++k) {
+        lattice.keys.emplace_back();
+        for (int i = 0; i < 8; ++i) {
+            lattice.keys.back().push_back({(i & 4 ? b[3] : b[0]) * units, (i & 2 ? b[4] : b[1]) * units,
+                                           (i & 1 ? b[5] : b[2]) * units});
+        }
+    }
+    return lattice;
+}
+
+// A body-part model: its boxes drawn by their bones' matrices in one
+// textured shader, which the person's skin quadrant replaces; weldable, and
+// bent by its lattice when it has one. scale grows the boxes about their
+// middles (the head's morph targets).
+ModelFields PartModelFields(const PartModel& part, uint32_t shaderId, uint8_t flags, float scale)
 {
     SubModelShaderFields shader = TexturedStrips(shaderId, {});
-    float all[6] = {0, 0, 0, 0, 0, 0};
-    for (const BodyBox& box : BodyBoxes()) {
-        AddBoneStrips(shader, box.node, PlacedBox(box.box, kModelUnits, Faces::kClosed));
+    float all[6] = {1e9f, 1e9f, 1e9f, -1e9f, -1e9f, -1e9f};
+    for (const BodyBox& box : part.boxes) {
+        float b[6];
         for (int c = 0; c < 3; ++c) {
-            all[c] = std::min(all[c], box.box[c]);
-            all[c + 3] = std::max(all[c + 3], box.box[c + 3]);
+            const float mid = (box.box[c] + box.box[c + 3]) / 2.0f;
+            b[c] = mid + (box.box[c] - mid) * scale;
+            b[c + 3] = mid + (box.box[c + 3] - mid) * scale;
+        }
+        AddBoneStrips(shader, box.node, PlacedBox(b, kModelUnits, Faces::kClosed));
+        for (int c = 0; c < 3; ++c) {
+            all[c] = std::min(all[c], b[c]);
+            all[c + 3] = std::max(all[c + 3], b[c + 3]);
         }
     }
     shader.commands.push_back({6});
-    return OneShaderModel(shader, all, kModelUnits);
+    ModelFields model = OneShaderModel(shader, all, kModelUnits);
+    model.flags = flags;
+    if (const char* lattice = LatticeOf(part.name); lattice != nullptr && (flags & kMorphTargetFlag) == 0)
+        model.lattices = {BoxLattice(lattice, all, part.name == std::string(kHeadModelName) ? 4 : 2, kModelUnits)};
+    return model;
 }
 
 // Strips in one shader, drawn by node's matrix when node is given.
@@ -220,6 +317,14 @@ WriteStatus AddModel(const char* name, const ModelFields& model, uint32_t id, st
 
 }  // namespace
 
+std::vector<std::string> PartModelNames()
+{
+    std::vector<std::string> names;
+    for (const PartModel& part : PartModels()) names.push_back(part.name);
+    for (std::string& target : HeadMorphTargetNames()) names.push_back(std::move(target));
+    return names;
+}
+
 }  // namespace demo_people
 
 WriteStatus AddDemoPersonEntries(std::vector<ResourceEntry>& entries)
@@ -229,13 +334,19 @@ WriteStatus AddDemoPersonEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = BuildCharacterEntry("vok_adult", AdultCharacter(), bytes); !s.Ok()) return s;
     entries.push_back({"characters", "vok_adult", std::move(bytes), kAdultCharacterId});
 
-    const struct {
-        const char* name;
-        float colour[4];
-    } bodies[] = {{kMaleName, {0.25f, 0.4f, 0.85f, 1.0f}}, {kFemaleName, {0.85f, 0.3f, 0.45f, 1.0f}}};
-    for (const auto& body : bodies) {
-        if (WriteStatus s = AddColourShader(body.name, body.colour, entries); !s.Ok()) return s;
-        if (WriteStatus s = AddModel(body.name, BodyModel(CalcResourceId(body.name)), 0, entries); !s.Ok()) return s;
+    // The parts take the person's skin quadrants; until they do, white.
+    const float white[4] = {1, 1, 1, 1};
+    for (const PartModel& part : PartModels()) {
+        if (WriteStatus s = AddColourShader(part.name, white, entries); !s.Ok()) return s;
+        const ModelFields model = PartModelFields(part, CalcResourceId(part.name), kWeldableFlag, 1.0f);
+        if (WriteStatus s = AddModel(part.name, model, 0, entries); !s.Ok()) return s;
+    }
+    // The face's morph targets: the head a little larger or smaller.
+    const PartModel& head = PartModels().front();
+    for (const std::string& name : HeadMorphTargetNames()) {
+        const float scale = 1.0f + 0.04f * float(name.back() - '0' + 1) * (name.find("chin") != std::string::npos ? -1 : 1);
+        const ModelFields model = PartModelFields(head, CalcResourceId(head.name), kMorphTargetFlag, scale);
+        if (WriteStatus s = AddModel(name.c_str(), model, 0, entries); !s.Ok()) return s;
     }
 
     const struct {
@@ -262,5 +373,5 @@ WriteStatus AddDemoPersonEntries(std::vector<ResourceEntry>& entries)
                                               shape.node, shape.box, shape.units);
         if (WriteStatus s = AddModel(shape.name, model, shape.id, entries); !s.Ok()) return s;
     }
-    return WriteStatus::Success();
+    return AddDemoPersonTextures(entries);
 }

@@ -382,9 +382,9 @@ TEST_F(DemoGameDiscTest, TheRainsAssetsLoadUnderTheIdsTheWorldNames)
 }
 
 // The people's models as the drawable asks for them: the adult skeleton,
-// each body box drawn by the matrix of a bone standing inside it (so a
-// turned bone carries its own limb), the two sexes told apart by colour, the
-// shadow following the root bone flat on the ground, and the marker and
+// the body-part models, each box drawn by the matrix of a bone standing
+// inside it (so a turned bone carries its own limb), weldable, the bending
+// parts with a lattice, the shadow following the root bone flat on the ground, and the marker and
 // curtain under their ids.
 TEST_F(DemoGameDiscTest, ThePeoplesBodiesHangOnTheAdultSkeleton)
 {
@@ -407,21 +407,29 @@ TEST_F(DemoGameDiscTest, ThePeoplesBodiesHangOnTheAdultSkeleton)
             hi = EVec3(std::max(hi.x, at.x), std::max(hi.y, at.y), std::max(hi.z, at.z));
         }
     };
-    uint32_t shaders[2] = {0, 0};
-    const char* const bodies[2] = {VokModelMorvo::kMaleBodyName, VokModelMorvo::kFemaleBodyName};
-    for (int b = 0; b < 2; ++b) {
-        ERModel* const body = _modelman.AddRef(EResourceManager::CalcId(bodies[b]));
-        ASSERT_NE(body, nullptr) << bodies[b];
+    // Each part weldable, the head, torso, arms and legs with a lattice.
+    const struct {
+        const char* name;
+        int32_t lattices;
+    } parts[] = {{demo_people::kHeadModelName, 1},  {demo_people::kHairModelName, 0},
+                 {demo_people::kTorsoModelName, 1}, {demo_people::kLowerBodyModelName, 1},
+                 {demo_people::kShoesModelName, 0}, {demo_people::kSleevesModelName, 1},
+                 {demo_people::kHatModelName, 0}};
+    std::set<int32_t> bones;
+    for (const auto& part : parts) {
+        ERModel* const body = _modelman.AddRef(EResourceManager::CalcId(part.name));
+        ASSERT_NE(body, nullptr) << part.name;
         held.push_back(body);
+        EXPECT_TRUE(body->IsWeldable()) << part.name;
+        EXPECT_EQ(body->GetNumLattices(), part.lattices) << part.name;
         ASSERT_EQ(body->m_subModels.GetSize(), 1);
         const ESubModelShader& skin = body->m_subModels[0].m_subModelShaders[0];
-        EXPECT_NE(skin.m_pRShader, nullptr) << bodies[b];
-        shaders[b] = skin.m_shaderId;
+        EXPECT_NE(skin.m_pRShader, nullptr) << part.name;
         // Each bone's box, the union of the faces it draws.
         std::map<int32_t, std::pair<EVec3, EVec3>> boxes;
         for (int32_t s = 0; s < skin.m_strips.GetSize(); ++s) {
             const ESMSStrip& strip = skin.m_strips[s];
-            ASSERT_EQ(strip.cMatrices, 1) << bodies[b] << " strip " << s;
+            ASSERT_EQ(strip.cMatrices, 1) << part.name << " strip " << s;
             const int32_t node = strip.mIndices[0];
             ASSERT_LT(node, AdultVokAnimator::kNumNodes);
             EVec3 lo, hi;
@@ -432,20 +440,20 @@ TEST_F(DemoGameDiscTest, ThePeoplesBodiesHangOnTheAdultSkeleton)
                 it->second.second[c] = std::max(it->second.second[c], hi[c]);
             }
         }
-        std::set<int32_t> bones;
         for (const auto& [node, box] : boxes) {
             bones.insert(node);
+            // The hair and the hat sit on the head's top, above its bone.
+            if (node == 16 && part.name != std::string(demo_people::kHeadModelName)) continue;
             const EVec3 pivot = adult->m_nodes[node].vPivot;
             for (int c = 0; c < 3; ++c) {
-                EXPECT_GE(pivot[c], box.first[c] - 1e-4f) << bodies[b] << " node " << node << " axis " << c;
-                EXPECT_LE(pivot[c], box.second[c] + 1e-4f) << bodies[b] << " node " << node << " axis " << c;
+                EXPECT_GE(pivot[c], box.first[c] - 1e-4f) << part.name << " node " << node << " axis " << c;
+                EXPECT_LE(pivot[c], box.second[c] + 1e-4f) << part.name << " node " << node << " axis " << c;
             }
         }
-        // Pelvis, torso, head, and thigh, calf and foot, upper arm, forearm
-        // and hand on each side.
-        EXPECT_EQ(bones, (std::set<int32_t>{2, 12, 16, 4, 5, 6, 8, 9, 10, 40, 41, 43, 48, 49, 51})) << bodies[b];
     }
-    EXPECT_NE(shaders[0], shaders[1]) << "each sex its own colour";
+    // Pelvis, torso, head, and thigh, calf and foot, upper arm, forearm and
+    // hand on each side.
+    EXPECT_EQ(bones, (std::set<int32_t>{2, 12, 16, 4, 5, 6, 8, 9, 10, 40, 41, 43, 48, 49, 51}));
 
     ERModel* const shadow = _modelman.AddRef(EVok::kShadowModelId);
     ASSERT_NE(shadow, nullptr);

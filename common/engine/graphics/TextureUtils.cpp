@@ -29,42 +29,6 @@ uint32_t PaletteBytes(const ETextureDef& def)
     return (uint32_t(def.paletteSize) * def.bitsPerPaletteEntry + 7) / 8;
 }
 
-// A texture inside its update bracket.
-struct OpenTexture {
-    ETexture* texture = nullptr;
-    bool wasSwizzled = false;
-    uint8_t* pixels = nullptr;
-    uint32_t pitch = 0;  // bytes from one row to the next
-    uint8_t* palette = nullptr;
-
-    uint8_t* Row(uint32_t y) const { return pixels + size_t(y) * pitch; }
-};
-
-// False when the texture has no level 0 to edit; it is open all the same.
-bool Open(ETexture* texture, ETextureUpdateType type, OpenTexture& open)
-{
-    const ETextureDef& def = texture->GetTextureDef();
-    open.texture = texture;
-    open.wasSwizzled = TextureUtils::PrepareTextureForUpdateBegin(texture);
-    texture->UpdateBegin(type);
-    int pitchX = 0;
-    int pitchY = 0;
-    open.pixels = texture->UpdateMipLevel(0, pitchX, pitchY);
-    // The host keeps rows raised to whole tiles; a narrower pitch would be
-    // the text's gapless rows.
-    const uint32_t rowBytes = RowBytes(def);
-    open.pitch = pitchX > 0 && uint32_t(pitchX) >= rowBytes ? uint32_t(pitchX) : rowBytes;
-    open.palette =
-        def.imageFormat == kSwizzledPaletteFormat ? texture->UpdatePaletteDeswizzled() : texture->UpdatePalette();
-    return open.pixels != nullptr;
-}
-
-void Close(const OpenTexture& open)
-{
-    open.texture->UpdateEnd();
-    TextureUtils::PostUpdateEnd(open.texture, open.wasSwizzled);
-}
-
 // The checks every copy makes before touching either texture.
 bool PairIsCopyable(const ETexture* src, const ETexture* dst, uint8_t srcBits, uint8_t dstBits)
 {
@@ -88,13 +52,37 @@ uint8_t Tinted(uint8_t channel, float factor)
 }
 
 // Palette word index of an 8-bit texel; an index past the palette reads as 0.
-uint32_t PaletteWord(const OpenTexture& open, uint8_t index)
+uint32_t PaletteWord(const TextureUpdateBracket& open, uint8_t index)
 {
-    if (open.palette == nullptr || index >= open.texture->GetPaletteSize()) return 0;
-    return LoadBE32(open.palette + 4u * index);
+    if (open.Palette() == nullptr || index >= open.Texture()->GetPaletteSize()) return 0;
+    return LoadBE32(open.Palette() + 4u * index);
 }
 
 }  // namespace
+
+TextureUpdateBracket::TextureUpdateBracket(ETexture* texture, ETextureUpdateType type, PaletteView view)
+    : m_texture(texture)
+{
+    const ETextureDef& def = texture->GetTextureDef();
+    m_wasSwizzled = TextureUtils::PrepareTextureForUpdateBegin(texture);
+    texture->UpdateBegin(type);
+    int pitchX = 0;
+    int pitchY = 0;
+    m_pixels = texture->UpdateMipLevel(0, pitchX, pitchY);
+    // The host keeps rows raised to whole tiles; a narrower pitch would be
+    // the text's gapless rows.
+    const uint32_t rowBytes = RowBytes(def);
+    m_pitch = pitchX > 0 && uint32_t(pitchX) >= rowBytes ? uint32_t(pitchX) : rowBytes;
+    if (view == PaletteView::kColourWordsByFormat && (def.paletteSize == 0 || def.bitsPerPaletteEntry != 32)) return;
+    const bool deswizzled = view == PaletteView::kDeswizzled || def.imageFormat == kSwizzledPaletteFormat;
+    m_palette = deswizzled ? texture->UpdatePaletteDeswizzled() : texture->UpdatePalette();
+}
+
+TextureUpdateBracket::~TextureUpdateBracket()
+{
+    m_texture->UpdateEnd();
+    TextureUtils::PostUpdateEnd(m_texture, m_wasSwizzled);
+}
 
 bool TextureUtils::PrepareTextureForUpdateBegin(ETexture* texture)
 {
@@ -148,13 +136,11 @@ ETexture* TextureUtils::CreateTexture8(const char* name, uint16_t height, uint16
     ETexture* const texture = _pGfx != nullptr ? _pGfx->CreateTexture(def) : nullptr;
     if (texture == nullptr || srcPalette == nullptr) return texture;
 
-    OpenTexture open;
-    Open(texture, E_TEXUPDATE_READWRITE, open);
-    if (open.palette != nullptr) {
+    const TextureUpdateBracket open(texture, E_TEXUPDATE_READWRITE);
+    if (open.Palette() != nullptr) {
         const uint32_t entries = PaletteBytes(def) / 4;
-        for (uint32_t i = 0; i < entries; ++i) StoreBE32(open.palette + 4 * i, srcPalette[i]);
+        for (uint32_t i = 0; i < entries; ++i) StoreBE32(open.Palette() + 4 * i, srcPalette[i]);
     }
-    Close(open);
     return texture;
 }
 
@@ -176,21 +162,21 @@ bool TextureUtils::CopyTexture32To8(ETexture* pSrc, ETexture* pDest)
     const uint32_t width = pSrc->GetXSize();
     const uint32_t height = pSrc->GetYSize();
 
-    OpenTexture src;
     bool copied = false;
-    if (Open(pSrc, E_TEXUPDATE_READONLY, src)) {
+    const TextureUpdateBracket src(pSrc, E_TEXUPDATE_READONLY);
+    if (src.HasPixels()) {
         for (uint32_t y = 0; y < height; ++y) {
             for (uint32_t x = 0; x < width; ++x) quantizer->AddPixel(src.Row(y) + 4 * x);
         }
         quantizer->Compute();
-        OpenTexture dst;
-        if (Open(pDest, E_TEXUPDATE_DISCARD, dst) && dst.palette != nullptr) {
+        const TextureUpdateBracket dst(pDest, E_TEXUPDATE_DISCARD);
+        if (dst.HasPixels() && dst.Palette() != nullptr) {
             for (uint32_t i = 0; i < quantizer->GetPaletteSize(); ++i) {
                 uint8_t rgba[4];
                 uint32_t word = 0;
                 quantizer->GetPaletteEntry(int32_t(i), rgba);
                 ArrayToColor32(rgba, &word);
-                StoreBE32(dst.palette + 4 * i, word);
+                StoreBE32(dst.Palette() + 4 * i, word);
             }
             for (uint32_t y = 0; y < height; ++y) {
                 for (uint32_t x = 0; x < width; ++x) {
@@ -199,9 +185,7 @@ bool TextureUtils::CopyTexture32To8(ETexture* pSrc, ETexture* pDest)
             }
             copied = true;
         }
-        Close(dst);
     }
-    Close(src);
     delete quantizer;
     return copied;
 }
@@ -211,10 +195,9 @@ bool TextureUtils::CopyTexture8To32(ETexture* pSrc, ETexture* pDest, const float
     if (!PairIsCopyable(pSrc, pDest, 8, 32) || !DestinationHoldsSource(pSrc, pDest)) return false;
     // Palette words are read as 32-bit colour words.
     if (pSrc->GetTextureDef().bitsPerPaletteEntry != 32) return false;
-    OpenTexture src;
-    OpenTexture dst;
-    const bool srcOpen = Open(pSrc, E_TEXUPDATE_READONLY, src);
-    const bool open = Open(pDest, E_TEXUPDATE_DISCARD, dst) && srcOpen;
+    const TextureUpdateBracket src(pSrc, E_TEXUPDATE_READONLY);
+    const TextureUpdateBracket dst(pDest, E_TEXUPDATE_DISCARD);
+    const bool open = dst.HasPixels() && src.HasPixels();
     if (open) {
         for (uint32_t y = 0; y < pSrc->GetYSize(); ++y) {
             for (uint32_t x = 0; x < pSrc->GetXSize(); ++x) {
@@ -228,18 +211,15 @@ bool TextureUtils::CopyTexture8To32(ETexture* pSrc, ETexture* pDest, const float
             }
         }
     }
-    Close(dst);
-    Close(src);
     return open;
 }
 
 bool TextureUtils::CopyTexture32To32(ETexture* pSrc, ETexture* pDest, const float* pTintColor)
 {
     if (!PairIsCopyable(pSrc, pDest, 32, 32) || !DestinationHoldsSource(pSrc, pDest)) return false;
-    OpenTexture src;
-    OpenTexture dst;
-    const bool srcOpen = Open(pSrc, E_TEXUPDATE_READONLY, src);
-    const bool open = Open(pDest, E_TEXUPDATE_DISCARD, dst) && srcOpen;
+    const TextureUpdateBracket src(pSrc, E_TEXUPDATE_READONLY);
+    const TextureUpdateBracket dst(pDest, E_TEXUPDATE_DISCARD);
+    const bool open = dst.HasPixels() && src.HasPixels();
     if (open) {
         const uint32_t width = pSrc->GetXSize();
         for (uint32_t y = 0; y < pSrc->GetYSize(); ++y) {
@@ -257,8 +237,6 @@ bool TextureUtils::CopyTexture32To32(ETexture* pSrc, ETexture* pDest, const floa
             }
         }
     }
-    Close(dst);
-    Close(src);
     return open;
 }
 
@@ -267,16 +245,13 @@ bool TextureUtils::CopyTexture8To8(ETexture* pSrc, ETexture* pDest)
     if (!PairIsCopyable(pSrc, pDest, 8, 8) || !DestinationHoldsSource(pSrc, pDest)) return false;
     const uint32_t paletteBytes = PaletteBytes(pSrc->GetTextureDef());
     if (PaletteBytes(pDest->GetTextureDef()) < paletteBytes) return false;
-    OpenTexture src;
-    OpenTexture dst;
-    const bool srcOpen = Open(pSrc, E_TEXUPDATE_READONLY, src);
-    const bool open = Open(pDest, E_TEXUPDATE_DISCARD, dst) && srcOpen;
+    const TextureUpdateBracket src(pSrc, E_TEXUPDATE_READONLY);
+    const TextureUpdateBracket dst(pDest, E_TEXUPDATE_DISCARD);
+    const bool open = dst.HasPixels() && src.HasPixels();
     if (open) {
         for (uint32_t y = 0; y < pSrc->GetYSize(); ++y) std::memcpy(dst.Row(y), src.Row(y), pSrc->GetXSize());
-        if (src.palette != nullptr && dst.palette != nullptr) std::memcpy(dst.palette, src.palette, paletteBytes);
+        if (src.Palette() != nullptr && dst.Palette() != nullptr) std::memcpy(dst.Palette(), src.Palette(), paletteBytes);
     }
-    Close(dst);
-    Close(src);
     return open;
 }
 
@@ -285,10 +260,9 @@ bool TextureUtils::CopyTexture32To32Half(ETexture* pSrc, ETexture* pDest, uint8_
 {
     if (!PairIsCopyable(pSrc, pDest, 32, 32)) return false;
     if (pSrc->GetXSize() != 2 * pDest->GetXSize() || pSrc->GetYSize() != 2 * pDest->GetYSize()) return false;
-    OpenTexture src;
-    OpenTexture dst;
-    const bool srcOpen = Open(pSrc, E_TEXUPDATE_READONLY, src);
-    const bool open = Open(pDest, E_TEXUPDATE_DISCARD, dst) && srcOpen;
+    const TextureUpdateBracket src(pSrc, E_TEXUPDATE_READONLY);
+    const TextureUpdateBracket dst(pDest, E_TEXUPDATE_DISCARD);
+    const bool open = dst.HasPixels() && src.HasPixels();
     if (open) {
         for (uint32_t y = 0; y < pDest->GetYSize(); ++y) {
             const uint8_t* const top = src.Row(2 * y);
@@ -306,16 +280,14 @@ bool TextureUtils::CopyTexture32To32Half(ETexture* pSrc, ETexture* pDest, uint8_
             }
         }
     }
-    Close(dst);
-    Close(src);
     return open;
 }
 
 void TextureUtils::VerticalFlip(ETexture* texture)
 {
     if (texture == nullptr) return;
-    OpenTexture open;
-    if (Open(texture, E_TEXUPDATE_READWRITE, open)) {
+    const TextureUpdateBracket open(texture, E_TEXUPDATE_READWRITE);
+    if (open.HasPixels()) {
         const uint32_t rowBytes = RowBytes(texture->GetTextureDef());
         auto* const buffer = static_cast<uint8_t*>(MainHeap()->MallocWrapper(rowBytes, 0));
         if (buffer != nullptr) {
@@ -328,14 +300,13 @@ void TextureUtils::VerticalFlip(ETexture* texture)
             MainHeap()->Free(buffer);
         }
     }
-    Close(open);
 }
 
 void TextureUtils::MakeTextureSepiaTone(ETexture* texture)
 {
     if (texture == nullptr) return;
-    OpenTexture open;
-    if (Open(texture, E_TEXUPDATE_READWRITE, open) && texture->GetBitsPerImagePixel() == 32) {
+    const TextureUpdateBracket open(texture, E_TEXUPDATE_READWRITE);
+    if (open.HasPixels() && texture->GetBitsPerImagePixel() == 32) {
         for (uint32_t y = 0; y < texture->GetYSize(); ++y) {
             for (uint32_t x = 0; x < texture->GetXSize(); ++x) {
                 uint8_t* const texel = open.Row(y) + 4 * x;
@@ -349,7 +320,6 @@ void TextureUtils::MakeTextureSepiaTone(ETexture* texture)
             }
         }
     }
-    Close(open);
 }
 
 void TextureUtils::ConvertColorArrayToSepia(const uint8_t src[4], uint8_t dst[4])

@@ -10,9 +10,9 @@
 // whatever the host's order.
 #pragma once
 
-#include <cstdint>
+#include "common/engine/graphics/ETexture.h"
 
-class ETexture;
+#include <cstdint>
 
 class TextureUtils {
 public:
@@ -60,4 +60,39 @@ public:
     // R, G, B must already be 5-bit values and A 0 or 1.
     static void ArrayToColor16(const uint8_t rgba[4], uint16_t* color);
     static uint8_t GetAlpha(uint32_t color) { return uint8_t(color); }
+};
+
+// A texture inside its update bracket for as long as the bracket lives:
+// level 0's rows and the palette at hand, a swizzled texture marked
+// unswizzled for the edit and swizzled again once it ends. A bracket does
+// not nest: a texture is opened once at a time.
+class TextureUpdateBracket {
+public:
+    // Which palette is opened: by the image format (the swizzled palette
+    // format's through its deswizzled view, any other's as stored), the
+    // deswizzled view whatever the format, or by the format a palette of
+    // 32-bit entries only (none for another kind).
+    enum class PaletteView { kByFormat, kDeswizzled, kColourWordsByFormat };
+
+    TextureUpdateBracket(ETexture* texture, ETextureUpdateType type, PaletteView view = PaletteView::kByFormat);
+    ~TextureUpdateBracket();
+    TextureUpdateBracket(const TextureUpdateBracket&) = delete;
+    TextureUpdateBracket& operator=(const TextureUpdateBracket&) = delete;
+
+    // False when the texture has no level 0 to edit; it is open all the same.
+    bool HasPixels() const { return m_pixels != nullptr; }
+    uint8_t* Pixels() const { return m_pixels; }
+    // Bytes from one row to the next: the host's pitch, or the packed rows'.
+    uint32_t Pitch() const { return m_pitch; }
+    uint8_t* Row(uint32_t y) const { return m_pixels + size_t(y) * m_pitch; }
+    // Null when none was opened.
+    uint8_t* Palette() const { return m_palette; }
+    ETexture* Texture() const { return m_texture; }
+
+private:
+    ETexture* m_texture;
+    bool m_wasSwizzled = false;
+    uint8_t* m_pixels = nullptr;
+    uint32_t m_pitch = 0;
+    uint8_t* m_palette = nullptr;
 };

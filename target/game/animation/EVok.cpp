@@ -185,7 +185,7 @@ uint32_t EVok::GetGUID() const
     return sel ? uint32_t(sel->GetGUID()) : 0;
 }
 
-EIStaticModel* EVok::GetModelPart(int32_t part) const { return m_pVokModel ? m_pVokModel->GetModelPart(part) : nullptr; }
+EIStaticModel* EVok::GetModelPart(int32_t part) const { return m_pVokModel ? m_pVokModel->GetModelPart(eBodyPart(part)) : nullptr; }
 
 bool EVok::IsAdult() const { return m_pPerson && m_pPerson->IsAdult(); }
 bool EVok::IsMale() const { return m_pPerson && m_pPerson->IsMale(); }

@@ -120,12 +120,15 @@ void EVoks3DHead::SetLights(ERC* prc) const
 void EVoks3DHead::DrawBody(ERC* prc, const EMat4* nodes, int32_t count) const
 {
     const VokModelMorvo* const model = m_pEVok->GetVokModel();
-    EIStaticModel* parts[kMaxHeadParts] = {};
-    const int32_t n = model->GetImageModels(kIMAGE_MODEL_SET_TYPE_VOKHEAD, parts, kMaxHeadParts);
-    for (int32_t i = 0; i < n; ++i)
-        if (parts[i] && parts[i]->GetModel()) parts[i]->GetModel()->Draw(prc);
+    eBodyPart parts[kMaxHeadParts] = {};
+    uint32_t n = 0;
+    model->GetImageModels(kIMAGE_MODEL_SET_TYPE_VOKHEAD, parts, kMaxHeadParts, n);
+    for (uint32_t i = 0; i < n; ++i) {
+        const EIStaticModel* const part = model->GetModelPart(parts[i]);
+        if (part && part->GetModel()) part->GetModel()->Draw(prc);
+    }
     if (nodes) prc->ModelMatrixList(nodes, count);
-    if (EIStaticModel* const glasses = model->GetGlassesModel())
+    if (const EIStaticModel* const glasses = model->GetModelPart(Character::kVOK_GLASSES_MORVO))
         if (glasses->GetModel()) glasses->GetModel()->Draw(prc);
 }
 

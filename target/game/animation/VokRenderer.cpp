@@ -12,7 +12,8 @@
 void VokRenderer::MorphParts(VokModelMorvo* pVokModel, bool morphHead)
 {
     if (!pVokModel) return;
-    for (int32_t part = pVokModel->GetBodyPartStart(); part < pVokModel->GetBodyPartEnd(); ++part) {
+    for (int32_t i = pVokModel->GetBodyPartStart(); i <= pVokModel->GetBodyPartEnd(); ++i) {
+        const auto part = eBodyPart(i);
         const EIStaticModel* const modelPart = pVokModel->GetModelPart(part);
         ERModel* const model = modelPart ? modelPart->GetModel() : nullptr;
         if (!model) continue;
@@ -51,9 +52,9 @@ void VokRenderer::Render(ERC* prc, VokModelMorvo* pVokModel, const EIStaticModel
     if (!prc || !pVokModel || !pRenderableModels) return;
     Prepare(prc, pVokModel, animController, shader, animNodes, numAnimNodes, true);
     for (uint32_t i = 0; i < pVokModel->GetNumRenderableBodyParts(); ++i) {
-        const int32_t bodyPart = pVokModel->GetBodyPartInRenderOrder(i);
+        const eBodyPart bodyPart = pVokModel->GetBodyPartInRenderOrder(i);
         EIStaticModel* const part = pVokModel->GetModelPart(bodyPart);
-        const int32_t k = DovUtils::GetBodyPartIndex(eBodyPart(bodyPart));
+        const int32_t k = DovUtils::GetBodyPartIndex(bodyPart);
         if (!part || k < 0 || k >= kNumPartSlots || pRenderableModels[k] != part) continue;
         part->DrawImmediate(prc, nullptr);
     }

@@ -13,9 +13,6 @@
 
 namespace {
 
-// Palettes of this format are read through their de-swizzled view.
-constexpr uint8_t kSwizzledPaletteFormat = 138;
-
 // A texture resource and its device texture, or nothing.
 ERTexture* TakeTexture(uint32_t id)
 {
@@ -31,61 +28,35 @@ ERTexture* TakeTexture(uint32_t id)
 }  // namespace
 
 // A texture inside its update bracket, level 0 and its palette at hand.
-class SkinCompositor::OpenTexture {
+class SkinCompositor::OpenTexture : public TextureUpdateBracket {
 public:
-    OpenTexture(ETexture* texture, ETextureUpdateType type) : m_texture(texture)
+    OpenTexture(ETexture* texture, ETextureUpdateType type)
+        : TextureUpdateBracket(texture, type, PaletteView::kColourWordsByFormat),
+          m_bits(texture->GetBitsPerImagePixel())
     {
-        m_wasSwizzled = TextureUtils::PrepareTextureForUpdateBegin(texture);
-        texture->UpdateBegin(type);
-        int pitchX = 0;
-        int pitchY = 0;
-        m_pixels = texture->UpdateMipLevel(0, pitchX, pitchY);
-        m_bits = texture->GetBitsPerImagePixel();
-        const uint32_t rowBytes = (uint32_t(texture->GetXSize()) * m_bits + 7) / 8;
-        m_pitch = pitchX > 0 && uint32_t(pitchX) >= rowBytes ? uint32_t(pitchX) : rowBytes;
-        if (texture->GetPaletteSize() > 0 && texture->GetTextureDef().bitsPerPaletteEntry == 32) {
-            m_palette = texture->GetTextureDef().imageFormat == kSwizzledPaletteFormat
-                            ? texture->UpdatePaletteDeswizzled()
-                            : texture->UpdatePalette();
-        }
     }
-    ~OpenTexture()
-    {
-        m_texture->UpdateEnd();
-        TextureUtils::PostUpdateEnd(m_texture, m_wasSwizzled);
-    }
-    OpenTexture(const OpenTexture&) = delete;
-    OpenTexture& operator=(const OpenTexture&) = delete;
-
-    uint8_t* Pixels() const { return m_pixels; }
-    uint32_t Pitch() const { return m_pitch; }
 
     // Texels of 32 bits, or of 8 bits (through the palette when it has one;
     // a colour layer needs one).
     bool Readable(bool needsPalette) const
     {
-        if (m_pixels == nullptr) return false;
-        return m_bits == 32 || (m_bits == 8 && (m_palette != nullptr || !needsPalette));
+        if (!HasPixels()) return false;
+        return m_bits == 32 || (m_bits == 8 && (Palette() != nullptr || !needsPalette));
     }
 
     // The colour word of texel (r, c); an 8-bit texel without a palette is
     // its own byte in the low (alpha) position.
     uint32_t Word(uint32_t r, uint32_t c) const
     {
-        const uint8_t* const row = m_pixels + size_t(r) * m_pitch;
+        const uint8_t* const row = Row(r);
         if (m_bits == 32) return LoadBE32(row + 4u * c);
         const uint8_t index = row[c];
-        if (m_palette == nullptr) return index;
-        return index < m_texture->GetPaletteSize() ? LoadBE32(m_palette + 4u * index) : 0;
+        if (Palette() == nullptr) return index;
+        return index < Texture()->GetPaletteSize() ? LoadBE32(Palette() + 4u * index) : 0;
     }
 
 private:
-    ETexture* m_texture;
-    uint8_t* m_pixels = nullptr;
-    uint8_t* m_palette = nullptr;
-    uint32_t m_pitch = 0;
-    uint8_t m_bits = 0;
-    bool m_wasSwizzled = false;
+    uint8_t m_bits;
 };
 
 SkinCompositor::~SkinCompositor()

@@ -64,7 +64,11 @@ void VokTexturePart::Create(const char* szBaseName, bool bHighRes)
         return;
     }
 
-    def.name = m_strCompositeTextureName;
+    // The device texture keeps the name's pointer, and a swap hands the
+    // texture to another quadrant whose name goes with the changing set:
+    // it carries a name that lives as long as it does, the resource id the
+    // quadrant's own.
+    def.name = kDeviceTextureName;
     ETexture* const texture = _pGfx->CreateTexture(def);
     if (texture == nullptr) return;
     auto* const resource = new (std::nothrow) ERTexture;

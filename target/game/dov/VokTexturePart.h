@@ -18,6 +18,8 @@ public:
     // The numbers a clashing name is tried with, in turn.
     static constexpr int32_t kFirstNameNumber = 2;
     static constexpr int32_t kLastNameNumber = 99;
+    // The name every quadrant's device texture is made with.
+    static constexpr const char* kDeviceTextureName = "*vokpartsmap*";
 
     VokTexturePart() = default;
     virtual ~VokTexturePart();

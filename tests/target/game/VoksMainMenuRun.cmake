@@ -58,7 +58,7 @@ expect_colour(1441 200,320 32 58 106 "the new game's question over the menu")
 # Live play on lot 1: the sky, the hut's wall and the selected person.
 expect_colour(1701 320,40 84 123 178 "the sky in live play")
 expect_colour(1701 230,260 198 30 28 "the hut's wall in live play")
-expect_colour(1701 320,300 126 46 66 "the selected person's body")
+expect_colour(1701 320,300 117 24 21 "the selected person's everyday red shirt")
 # "No" to the save question: nothing was written to the internal memory.
 file(GLOB saved "${DISC}-frames/nand/*")
 if(saved)

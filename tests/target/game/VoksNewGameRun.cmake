@@ -172,22 +172,23 @@ foreach(frame 976 1001 2701)
   expect_colour(${frame} 60,480 46 160 37 "the ground in live play")
   expect_colour(${frame} 230,260 198 30 28 "the hut's wall in live play")
 endforeach()
-# The selected person, a woman, in her body's pink under the lot's light
-# with the green marker above her head: framed from live play's first
-# frames, where the camera's reset put the eye behind her, not gliding in
-# from the lot's corner.
+# The selected person, a woman, in the red shirt of her everyday clothes
+# (composited into her skin quadrant from the appearance tables) under the
+# lot's light with the green marker above her head: framed from live
+# play's first frames, where the camera's reset put the eye behind her, not
+# gliding in from the lot's corner.
 foreach(frame 976 1001)
-  expect_colour(${frame} 320,300 126 46 66 "the selected person's body early in live play")
+  expect_colour(${frame} 320,300 117 24 21 "the selected person's shirt early in live play")
   expect_colour(${frame} 319,168 8 138 12 "the marker above the selected person early in live play")
 endforeach()
-expect_colour(2701 320,300 126 46 66 "the selected person's body")
+expect_colour(2701 320,300 117 24 21 "the selected person's shirt")
 expect_colour(2701 319,178 8 138 12 "the marker above the selected person")
 # The mood panel at the top right, once its movie has drawn the head for a
 # frame (the first draw has no picture yet): the selected person's head,
-# drawn by her own head camera into its slot, her face in her body's pink
+# drawn by her own head camera into its slot, her face in her light skin
 # under the head's dimmer light, the camera's dark backdrop above it.
 foreach(frame 1026 2701)
-  expect_colour(${frame} 548,90 77 27 39 "the selected person's face in the mood panel")
+  expect_colour(${frame} 548,90 84 72 60 "the selected person's face in the mood panel")
   expect_colour(${frame} 524,56 22 31 46 "the head's backdrop in the mood panel")
 endforeach()
 

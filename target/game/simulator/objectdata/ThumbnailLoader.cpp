@@ -10,39 +10,6 @@
 
 namespace {
 
-// A texture inside its update bracket, level 0 and palette at hand.
-class TextureAccess {
-public:
-    explicit TextureAccess(ETexture* texture) : m_texture(texture)
-    {
-        m_wasSwizzled = TextureUtils::PrepareTextureForUpdateBegin(texture);
-        texture->UpdateBegin(E_TEXUPDATE_READWRITE);
-        int pitchX = 0;
-        int pitchY = 0;
-        m_pixels = texture->UpdateMipLevel(0, pitchX, pitchY);
-        m_pitch = pitchX >= ThumbnailLoader::kSize ? uint32_t(pitchX) : ThumbnailLoader::kSize;
-        m_palette = texture->UpdatePaletteDeswizzled();
-    }
-    ~TextureAccess()
-    {
-        m_texture->UpdateEnd();
-        TextureUtils::PostUpdateEnd(m_texture, m_wasSwizzled);
-    }
-    TextureAccess(const TextureAccess&) = delete;
-    TextureAccess& operator=(const TextureAccess&) = delete;
-
-    bool Ok() const { return m_pixels != nullptr && m_palette != nullptr; }
-    uint8_t* Row(uint32_t y) const { return m_pixels + size_t(y) * m_pitch; }
-    uint8_t* Palette() const { return m_palette; }
-
-private:
-    ETexture* m_texture;
-    bool m_wasSwizzled = false;
-    uint8_t* m_pixels = nullptr;
-    uint32_t m_pitch = 0;
-    uint8_t* m_palette = nullptr;
-};
-
 ETexture* NewThumbnailTexture(const char* name)
 {
     ETexture* const texture = TextureUtils::CreateTexture8(name, ThumbnailLoader::kSize, ThumbnailLoader::kSize, nullptr);
@@ -65,8 +32,8 @@ bool ThumbnailLoader::HasThumbnailLayout(const ETexture* texture)
 bool ThumbnailLoader::ReadTexture(ETexture* texture, uint8_t* texels, uint8_t* palette)
 {
     if (!HasThumbnailLayout(texture)) return false;
-    const TextureAccess access(texture);
-    if (!access.Ok()) return false;
+    const TextureUpdateBracket access(texture, E_TEXUPDATE_READWRITE, TextureUpdateBracket::PaletteView::kDeswizzled);
+    if (!access.HasPixels() || access.Palette() == nullptr) return false;
     for (uint32_t y = 0; y < kSize; ++y)
         for (uint32_t x = 0; x < kSize; ++x) texels[y * kSize + x] = access.Row(y)[x];
     for (int32_t i = 0; i < kPaletteBytes; ++i) palette[i] = access.Palette()[i];
@@ -76,8 +43,8 @@ bool ThumbnailLoader::ReadTexture(ETexture* texture, uint8_t* texels, uint8_t* p
 bool ThumbnailLoader::WriteTexture(ETexture* texture, const uint8_t* texels, const uint8_t* palette)
 {
     if (!HasThumbnailLayout(texture)) return false;
-    const TextureAccess access(texture);
-    if (!access.Ok()) return false;
+    const TextureUpdateBracket access(texture, E_TEXUPDATE_READWRITE, TextureUpdateBracket::PaletteView::kDeswizzled);
+    if (!access.HasPixels() || access.Palette() == nullptr) return false;
     for (uint32_t y = 0; y < kSize; ++y)
         for (uint32_t x = 0; x < kSize; ++x) access.Row(y)[x] = texels[y * kSize + x];
     for (int32_t i = 0; i < kPaletteBytes; ++i) access.Palette()[i] = palette[i];

@@ -82,13 +82,18 @@ set(expected
   # fire-code meter's five, each with its texture; the person editor's
   # screens' 40 (its seventeen grid shaders, the titles', the archetypes'
   # and the picture for none), in eleven, and the face tattoos' four icons.
-  "Demo: \"shaders\" 349 of 349 referenced"
-  "Demo:   348 device shaders, 1 multi-state"
-  "Demo: \"textures\" 134 of 134 referenced"
-  "Demo:   134 device textures"
+  # The people's seven body-part models (each with its shader) and the
+  # head's twelve morph targets take the place of the two bodies and their
+  # shaders, and the textures their skin is composited from add 328: the
+  # skin of two sexes, five colours, four quadrants and three wear states at
+  # two sizes, the clothing of every worn set with its masks and the tattoos.
+  "Demo: \"shaders\" 354 of 354 referenced"
+  "Demo:   353 device shaders, 1 multi-state"
+  "Demo: \"textures\" 462 of 462 referenced"
+  "Demo:   462 device textures"
   "Demo: \"animations\" 35 of 35 referenced"
   "Demo:   1358 animated nodes"
-  "Demo: \"models\" 55 of 55 referenced"
+  "Demo: \"models\" 72 of 72 referenced"
   "Demo:   3 model dummies and cameras"
   "Demo: \"samples\" 82 of 82 referenced"
   "Demo: \"characters\" 8 of 8 referenced"
@@ -140,9 +145,10 @@ set(expected
   # goals book's and the collectibles' movies and pictures 49, the
   # personal information panel's movie 1, the switcher's and the fire-code
   # meter's movies and the meter's pictures 12, the main menu's and the
-  # credits' movies two, and the person editor's screens' movies, pictures
-  # and icons 58.
-  "Demo: 768 resources released, 0 still referenced"
+  # credits' movies two, the person editor's screens' movies, pictures and
+  # icons 58; the people's body-part models, morph targets, their shaders
+  # and skin textures 350 in place of the two bodies.
+  "Demo: 1118 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

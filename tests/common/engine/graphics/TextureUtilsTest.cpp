@@ -291,6 +291,29 @@ TEST_F(TextureUtilsTest, VerticalFlipSwapsRowsAroundAnOddMiddleAndRestoresTheSwi
     TextureUtils::VerticalFlip(nullptr);
 }
 
+TEST_F(TextureUtilsTest, AnUpdateBracketOpensLevelZeroAndThePaletteItsViewAsksFor)
+{
+    ETexture* const indexed = Make8(4, 2, 256, ETextureDef::kSwizzled);
+    {
+        const TextureUpdateBracket open(indexed, E_TEXUPDATE_READWRITE);
+        EXPECT_EQ(indexed->GetTextureDef().flags & ETextureDef::kSwizzled, 0u) << "unswizzled for the edit";
+        ASSERT_TRUE(open.HasPixels());
+        ASSERT_NE(open.Palette(), nullptr);
+        // Entry 1 through the swizzled format's deswizzled view.
+        StoreBE32(open.Palette() + 4, 0x11223344u);
+        open.Row(1)[3] = 1;
+    }
+    EXPECT_EQ(indexed->GetTextureDef().flags, uint32_t(ETextureDef::kSwizzled)) << "swizzled again";
+    EXPECT_EQ(ReadPalette(indexed, 2)[1], 0x11223344u);
+    EXPECT_EQ(Read(indexed)[7], 1u);
+
+    ETexture* const wide = Make32(4, 2);
+    const TextureUpdateBracket words(wide, E_TEXUPDATE_READONLY,
+                                     TextureUpdateBracket::PaletteView::kColourWordsByFormat);
+    EXPECT_TRUE(words.HasPixels());
+    EXPECT_EQ(words.Palette(), nullptr) << "no palette of colour words to open";
+}
+
 TEST_F(TextureUtilsTest, SepiaFollowsTheLuminanceAtItsBounds)
 {
     const struct {

@@ -54,7 +54,7 @@ protected:
     VokModelMorvo* CacheOne(uint32_t guid)
     {
         auto* const model = new VokModelMorvo;
-        model->Init(&m_man, false);
+        DressDemoPerson(*model, m_man, true);
         m_hood->GetVokCache().TransferModelToCache(guid, model);
         return model;
     }

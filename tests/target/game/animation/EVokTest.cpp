@@ -102,10 +102,9 @@ TEST_F(EVokTest, OneOutfitChangeAtATimeAndTheCurtainBoundsIt)
     EXPECT_TRUE(a->HasQueuedOperation());
     EXPECT_EQ(a->m_curtainCurrentHeight, 1.0f) << "no lowering in stage 1";
     _voksdataman.FlushCommands();
-    EXPECT_EQ(a->GetVokModel()->m_ChangeClothingCalls, 2) << "built once, changed once on the loader";
+    EXPECT_TRUE(a->GetVokModel()->HasChangingData()) << "the changing set is built on the loader";
 
     Frame({a, b});
-    EXPECT_EQ(a->GetVokModel()->m_UseChangingModelsCalls, 1);
     EXPECT_EQ(a->m_SkinChangeStage, 2);
     EXPECT_EQ(EVok::GetNumInitializingVoks(), 3) << "the new parts start a render sync";
     EXPECT_EQ(b->m_SkinChangeStage, 1) << "b goes once a is through its build";
@@ -113,6 +112,7 @@ TEST_F(EVokTest, OneOutfitChangeAtATimeAndTheCurtainBoundsIt)
     while (a->m_curtainIsVisible) Frame({a, b});
     Frame({a, b});
     EXPECT_EQ(a->m_SkinChangeStage, -1);
+    EXPECT_FALSE(a->GetVokModel()->HasChangingData()) << "swapped in and freed";
     EXPECT_FALSE(a->GetIsChangingOutfit());
     EXPECT_EQ(b->m_SkinChangeStage, -1) << "without a curtain b ends as soon as it is built";
 }

@@ -1,5 +1,5 @@
-// The person's live head over a demo man (the demo body on the demo adult
-// skeleton, standing still at the origin) drawn into the mood panel's
+// The person's live head over a demo man (his body-part models on the demo
+// adult skeleton, standing still at the origin) drawn into the mood panel's
 // rectangle on our rasteriser: the letter box, the border while the
 // clothing is rebuilt, a hidden body, the shared border shader, the bones
 // chosen by the head's own person, and the head in the rectangle.
@@ -69,21 +69,26 @@ TEST_F(EVoks3DHeadTest, TheDemoMansHeadFillsTheCentreOfItsRectangleAndNothingOut
     ASSERT_TRUE(png.ok);
     // The camera aims 0.185 above the neck, 1.25 in front of the face: the
     // head box (0.2 wide, its top 0.065 above the aim) fills the rectangle's
-    // middle from x 35 to 105 and from y 47 down past its bottom edge. Its
-    // face is one flat box side, lit by the grey ambient alone, as both
-    // lights shine from behind the face: the man's blue (0.25, 0.4, 0.85)
-    // scaled by that one grey.
+    // middle from x 35 to 105 and from y 47 down past its bottom edge, the
+    // hair's box on its top above it. Its face is one flat box side, lit by
+    // the grey ambient alone, as both lights shine from behind the face: the
+    // light skin (235, 200, 170) of his skin quadrant scaled by that one
+    // grey, and his everyday hair's auburn (150, 60, 30) by the same.
     const Rgb face = PixelOf(png, kCentreX, kCentreY);
     EXPECT_NE(face, Backdrop());
     EXPECT_EQ(face, PixelOf(png, 45, 110)) << "one face";
-    const float grey = float(face.b) / 0.85f;
+    const float grey = float(face.r) * 255.0f / 235.0f;
     EXPECT_GT(grey, 40.0f);
-    EXPECT_NEAR(float(face.r), 0.25f * grey, 1.5f);
-    EXPECT_NEAR(float(face.g), 0.4f * grey, 1.5f);
+    EXPECT_NEAR(float(face.g), 200.0f / 255.0f * grey, 1.5f);
+    EXPECT_NEAR(float(face.b), 170.0f / 255.0f * grey, 1.5f);
+    const Rgb hair = PixelOf(png, kCentreX, 38);
+    EXPECT_NEAR(float(hair.r), 150.0f / 255.0f * grey, 1.5f);
+    EXPECT_NEAR(float(hair.g), 60.0f / 255.0f * grey, 1.5f);
+    EXPECT_NEAR(float(hair.b), 30.0f / 255.0f * grey, 1.5f);
     const struct {
         uint32_t x, y;
         const char* where;
-    } empty[] = {{70, 30, "above the head"}, {25, 70, "beside it"}, {200, 70, "right of the rectangle"},
+    } empty[] = {{70, 20, "above the hair"}, {25, 70, "beside it"}, {200, 70, "right of the rectangle"},
                  {70, 200, "below the rectangle"}, {10, 10, "the screen's corner"}};
     for (const auto& e : empty) EXPECT_EQ(PixelOf(png, e.x, e.y), Backdrop()) << e.where;
     ASSERT_EQ(rc.lights.size(), 1u);

@@ -1,6 +1,7 @@
-// A person's live head on our rasteriser: a demo man (the demo body on the
-// demo adult skeleton, standing still at the origin) with his drawable, the
-// head border's shader among the demo pictures, and a frame drawn twice,
+// A person's live head on our rasteriser: a demo man (his body-part models
+// in everyday clothes on the demo adult skeleton, standing still at the
+// origin) with his drawable, the head border's shader among the demo
+// pictures, and a frame drawn twice,
 // since a window's first selection takes its scissor before it has an
 // output rectangle, so a head's first frame shows nothing; the picture is
 // of the second. The drawable's model and person are the world's.
@@ -33,7 +34,7 @@ protected:
         m_person = std::make_unique<cXPerson>(nullptr, nullptr);
         m_person->SetNeighbor(&m_neighbor);
         m_model = std::make_unique<VokModelMorvo>();
-        m_model->Init(&m_man, false);
+        DressDemoPerson(*m_model, m_man, true);
         m_vok = new EVok;
         m_vok->m_pPerson = m_person.get();
         m_vok->m_pVokModel = m_model.get();

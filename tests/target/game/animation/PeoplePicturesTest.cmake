@@ -4,8 +4,9 @@
 # MODE check reads a run of the game made with "-peoplepictures" and
 # --trace-anim (voks_new_game's first run): TRACE holds its output, FRAMES
 # its frames. 70 live frames in, the pixel at the pelvis of every person on
-# the screen (the selected one and a visitor at least) shows that person's
-# body colour, a man's blue or a woman's pink, under the lot's light; 10
+# the screen (the selected one and a visitor at least) shows the colour of
+# that person's everyday trousers, a man's blue or a woman's pink, under
+# the lot's light; 10
 # frames later every person seen walking in both pictures has moved on the
 # screen and is still drawn there; the ground beside the selected person's
 # feet is darkened by the shadow, the ground clear of it on both sides is
@@ -22,11 +23,12 @@ include("${CMAKE_CURRENT_LIST_DIR}/../VoksGameTrace.cmake")
 
 set(width 640)
 set(height 512)
-# The bodies' colours from tools/DemoPersonModels.cpp, in bytes.
-set(colour_male 64 102 217)
-set(colour_female 217 77 115)
+# The everyday trousers' colours from tools/DemoPersonTextures.cpp, in
+# bytes: the skin quadrant composited from them colours the pelvis.
+set(colour_male 60 80 170)
+set(colour_female 200 80 120)
 
-# Whether rgb is the body colour of sex, as lit: the colour scaled by the
+# Whether rgb is the trousers' colour of sex, as lit: the colour scaled by the
 # light's strength that fits rgb best lies within 20 of it in each channel,
 # and the light is not so dim that any colour would pass.
 function(is_body_colour rgb sex out)

@@ -1,5 +1,6 @@
 // Drawing people and objects onto our rasteriser: the demo people's
-// skeleton, bodies and shapes, a still clip of the skeleton under the
+// skeleton, body-part models, skin textures and shapes and the demo
+// appearance tables that dress them, a still clip of the skeleton under the
 // adult idle id, and the demo object boxes on a disc built at test time (a
 // test may add entries of its own), the model, character and
 // animation managers over it, a 640 x 448 screen, and a frame drawn through
@@ -15,6 +16,10 @@
 #include "tests/common/engine/graphics/AnimControllerWorld.h"
 #include "tests/common/engine/ngc/EfbPicture.h"
 #include "tests/common/engine/resource/PictureKindsWorld.h"
+#include "target/game/dov/DovVokDescription.h"
+#include "target/game/dov/VokModelMorvo.h"
+#include "tests/target/game/dov/AppearanceImage.h"
+#include "tools/DemoAppearanceTables.h"
 #include "tools/DemoObjectModels.h"
 #include "tools/DemoPersonModels.h"
 #include "tools/ShaderWriter.h"
@@ -57,6 +62,17 @@ public:
     std::vector<RectCall> rects;
 };
 
+// A demo person of that sex in everyday clothes, as the game builds one for
+// live play: its parts loaded, welded and final, its skin composited. The
+// demo tables must be entered.
+inline void DressDemoPerson(VokModelMorvo& model, DovVokDescription& description, bool male)
+{
+    description.ClearVok(male, false, true);
+    model.Init(&description, false);
+    model.CreateSkin(male ? "demo_man" : "demo_woman");
+    model.ChangeClothing(true, true);
+}
+
 class PersonPictureWorld : public PictureKindsWorld {
 protected:
     static constexpr uint32_t kWidth = 640;
@@ -80,10 +96,12 @@ protected:
         _modelman.Init("models");
         _characterman.Init("characters");
         _animman.Init("animations");
+        m_appearance.Enter(DemoAppearanceTables());
     }
 
     void TearDown() override
     {
+        m_appearance.Leave();
         _animman.Shutdown();
         _characterman.Shutdown();
         EACScratchPoses::ResetForTest();
@@ -121,6 +139,7 @@ protected:
     }
 
     E3DWindow m_ui;
+    AppearanceImage m_appearance;
 
     static Rgb Backdrop() { return {kBackdrop.r, kBackdrop.g, kBackdrop.b}; }
     static EVec3 TranslationOf(const EMat4& m) { return EVec3(m.d[12], m.d[13], m.d[14]); }

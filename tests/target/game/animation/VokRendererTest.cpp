@@ -1,5 +1,5 @@
-// The person model renderer over a model whose one drawn part is lent by
-// the test, with a display list of its own: what is morphed, loaded and
+// The person model renderer over a model whose torso is lent by the test,
+// with a display list of its own: what is morphed, loaded and
 // drawn for each variant and flag, recorded by the render context.
 #include "target/game/animation/VokRenderer.h"
 
@@ -49,13 +49,20 @@ protected:
         m_model.m_subModels[0].m_subModelShaders[0].m_pParent = &m_model.m_subModels[0];
         m_model.m_subModels[0].m_subModelShaders[0].m_pDL = &m_list;
         m_part.m_instanceData.m_pModel = &m_model;
-        m_vok.SetModelPartForTest(0, &m_part);
+        Lend(&m_part);
         for (EMat4& m : m_nodes) m.Id();
     }
     void TearDown() override
     {
+        Lend(nullptr);
         m_part.m_instanceData.m_pModel = nullptr;
         m_model.m_subModels[0].m_subModelShaders[0].m_pDL = nullptr;
+    }
+
+    // The torso shows instance (not owned: taken back before the model goes).
+    void Lend(EIStaticModel* instance)
+    {
+        m_vok.GetVokModelPart(Character::kVOK_TORSO_MORVO)->SwapChangingData(instance, BitFlags<unsigned int>(0u));
     }
 
     EDL m_list{64};
@@ -85,14 +92,14 @@ TEST_F(VokRendererTest, ABodyIsMorphedPosedAndDrawnAndWithoutRenderBodyOnlyMorph
 TEST_F(VokRendererTest, APartWithoutAModelIsNeitherMorphedNorDrawn)
 {
     EIStaticModel empty;
-    m_vok.SetModelPartForTest(0, &empty);
+    Lend(&empty);
     m_model.SetMorphDirtyFlag(true);
     VokRenderer::Render(&m_rc, &m_vok, m_ac, nullptr, m_nodes, 3, true, true, true);
     VokRenderer::RenderNoShader(&m_rc, &m_vok, m_ac, nullptr, m_nodes, 3, true);
     EXPECT_TRUE(m_rc.lists.empty());
     EXPECT_EQ(m_rc.weightLoads, 2) << "the pose is still loaded";
 
-    m_vok.SetModelPartForTest(0, nullptr);
+    Lend(nullptr);
     VokRenderer::Render(&m_rc, &m_vok, m_ac, nullptr, m_nodes, 3, true, true, true);
     EXPECT_TRUE(m_rc.lists.empty());
 }
@@ -100,7 +107,7 @@ TEST_F(VokRendererTest, APartWithoutAModelIsNeitherMorphedNorDrawn)
 TEST_F(VokRendererTest, ThePartListFormDrawsOnlyTheModelsOwnCurrentPart)
 {
     // The list holds a part at its body-part index.
-    const int32_t slot = DovUtils::GetBodyPartIndex(eBodyPart(m_vok.GetBodyPartInRenderOrder(0)));
+    const int32_t slot = DovUtils::GetBodyPartIndex(Character::kVOK_TORSO_MORVO);
     EIStaticModel stale;
     const EIStaticModel* list[VokRenderer::kNumPartSlots] = {};
     const struct {

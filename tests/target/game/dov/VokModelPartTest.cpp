@@ -105,10 +105,11 @@ protected:
     }
 
     // A person whose parts of these body parts are registered and described.
+    // The parts outlive the model, which frees their models as it goes.
     struct Person {
-        VokModelMorvo model;
-        std::unique_ptr<DovVokDescription> description;
         std::vector<std::unique_ptr<VokModelPart>> parts;
+        std::unique_ptr<DovVokDescription> description;
+        VokModelMorvo model;
 
         Person(bool male, std::initializer_list<eBodyPart> bodyParts)
             : description(std::make_unique<DovVokDescription>(male))

@@ -309,7 +309,7 @@ public:
     DemoMan(const EVec3& at, uint32_t stillClip)
     {
         m_person.SetNeighbor(&m_neighbor);
-        m_model.Init(&m_man, false);
+        DressDemoPerson(m_model, m_man, true);
         m_vok = new EVok;
         m_vok->m_pPerson = &m_person;
         m_vok->SetXOb(&m_person);

@@ -103,7 +103,6 @@ protected:
         CameraManager::GetSingleton()->ResetForTest();
         InteractorModule::InteractorManager::ResetForTest();
         ObjectWorld::TearDown();
-        m_parts.clear();
         m_models.clear();
         m_director.reset();
         m_camera.reset();
@@ -154,13 +153,18 @@ protected:
             dummy.m_dummyPointsArray[0].m_orientation.Id();
             dummy.m_nKeys = 1;
         }
-        m_parts.emplace_back(std::make_unique<EIStaticModel>());
-        // The part releases its model when it goes; the test's own reference stays.
-        model->AddRef();
-        m_parts.back()->m_instanceData.m_pModel = model;
         VokModelMorvo* const body = person->GetEVok()->GetVokModel();
         EXPECT_NE(body, nullptr);
-        if (body) body->SetModelPartForTest(part, m_parts.back().get());
+        // A body part outside the person's (25) holds no model.
+        VokModelPart* const slot = body ? body->GetVokModelPart(eBodyPart(part)) : nullptr;
+        if (!slot) return model;
+        // The body part owns the instance, which releases its model when it
+        // goes; the test's own reference stays.
+        auto* const instance = new EIStaticModel;
+        model->AddRef();
+        instance->m_instanceData.m_pModel = model;
+        slot->DeallocateModel();
+        slot->SwapChangingData(instance, BitFlags<unsigned int>(0u));
         return model;
     }
 
@@ -171,7 +175,6 @@ protected:
     TestObject* m_other = nullptr;
     alignas(8) std::array<uint8_t, 64> m_frameBytes{};
     std::vector<std::unique_ptr<ERModel, ModelDeleterForCamera>> m_models;
-    std::vector<std::unique_ptr<EIStaticModel>> m_parts;
 };
 
 TEST_F(CameraControlTest, ACutToTheStackObjectHoldsItsNodeUntilTheDirectorLetsGo)

@@ -64,7 +64,8 @@ TEST_F(MODHeadTest, TheSelectedPersonsFaceFillsThePanelsRectangleAndNothingOutsi
     ASSERT_TRUE(png.ok);
     const Rgb face = PixelOf(png, 550, 80);
     EXPECT_NE(face, Backdrop()) << "the face at the rectangle's middle";
-    EXPECT_GT(face.b, face.r) << "the man's blue under the head's light";
+    EXPECT_GT(face.r, face.g) << "the man's light skin under the head's light";
+    EXPECT_GT(face.g, face.b) << "the man's light skin under the head's light";
     const struct {
         uint32_t x, y;
         const char* where;

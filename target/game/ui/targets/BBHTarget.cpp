@@ -1,3 +1,7 @@
+// A price set before the movie is in is kept and laid out as the panel
+// shows: the owners set it as they make the panel, and dropping it would
+// show an armed place tool's price as 0 until the next change.
+//
 // The panel changes only by tweens the movie ends with a callback: while a
 // show or hide runs, what the owner asks waits for the next Update. The
 // money key "glims" is shared with other screens (the kennel writes pet
@@ -42,22 +46,6 @@ constexpr const char* kBBHSetNames[] = {"BBH_loaded",         "BBH_show_callback
                                         "BBH_icon_closed_3", "BBH_icon_closed_4", "BBT_Highlight"};
 constexpr const char* kBBHTextNames[] = {"BBH_mode", "BBH_callout_undo", "BBH_exit_text", "BBH_price", "BBH_money"};
 
-constexpr struct {
-    const char* name;
-    uint32_t id;
-} kBBHPictures[] = {
-    {kBBHItem, UIObjectBase::kBlankShaderID},    {kBBHToolIcon, 0xD2205195u},
-    {"BBH_icon_backdrop", 0xC0842815u},          {"BBH_item_backdrop", 0xB19CCFE1u},
-    {"BBH_puck", 0x1F66C995u},                   {"BBH_wii_button_1", 0x57ED3FEBu},
-    {"BBH_wii_button_2", 0xCEE46E51u},           {"BBH_wii_button_A", 0x07E84ED7u},
-    {"BBH_wii_button_B", 0x9EE11F6Du},           {"BBH_wii_analog_stick", 0x4C3E46A8u},
-    {"BBH_wii_button_C", 0xE9E62FFBu},           {"BBH_wii_button_Z", 0x8D8D873Bu},
-    {"BBH_wii_button_plus", 0x13271F60u},        {"BBH_wii_button_minus", 0x8446E192u},
-    {"BBH_wii_move", 0x97E3EC11u},               {"BBH_wii_grid", 0xDC04C8F8u},
-    {"BBH_wii_rotate", 0x257BC634u},             {"BBH_wii_undo", 0x4144B7FFu},
-    {"BBH_wii_place", 0xF852E466u},              {"BBH_wii_x", 0x44E4514Au},
-    {"BBH_wii_trash", 0x0DF960E1u},              {"BBH_wii_floorplan", 0xD0AB5D96u},
-};
 
 bool BBHIsRemoval(int32_t mode)
 {
@@ -97,6 +85,20 @@ void BBHTraceText(const char* what, const char16_t* text)
 }
 
 }  // namespace
+
+const BBHTarget::Picture BBHTarget::Pictures[kPictureCount] = {
+    {"BBH_item", UIObjectBase::kBlankShaderID},    {"BBH_icon_tool", 0xD2205195u},
+    {"BBH_icon_backdrop", 0xC0842815u},          {"BBH_item_backdrop", 0xB19CCFE1u},
+    {"BBH_puck", 0x1F66C995u},                   {"BBH_wii_button_1", 0x57ED3FEBu},
+    {"BBH_wii_button_2", 0xCEE46E51u},           {"BBH_wii_button_A", 0x07E84ED7u},
+    {"BBH_wii_button_B", 0x9EE11F6Du},           {"BBH_wii_analog_stick", 0x4C3E46A8u},
+    {"BBH_wii_button_C", 0xE9E62FFBu},           {"BBH_wii_button_Z", 0x8D8D873Bu},
+    {"BBH_wii_button_plus", 0x13271F60u},        {"BBH_wii_button_minus", 0x8446E192u},
+    {"BBH_wii_move", 0x97E3EC11u},               {"BBH_wii_grid", 0xDC04C8F8u},
+    {"BBH_wii_rotate", 0x257BC634u},             {"BBH_wii_undo", 0x4144B7FFu},
+    {"BBH_wii_place", 0xF852E466u},              {"BBH_wii_x", 0x44E4514Au},
+    {"BBH_wii_trash", 0x0DF960E1u},              {"BBH_wii_floorplan", 0xD0AB5D96u},
+};
 
 const char* const BBHTarget::SwfNameTable[kIconCount] = {"BBH_swficon_0", "BBH_swficon_1", "BBH_swficon_2",
                                                          "BBH_swficon_3", "BBH_swficon_4"};
@@ -160,7 +162,7 @@ const char* const BBHTarget::ToolNames[eBBHMode_COUNT] = {
 BBHTarget::BBHTarget(bool inventoryMode) : m_inventoryMode(inventoryMode)
 {
     TargetBegin(*this, kBBHClassName, {kBBHGetNames, kBBHSetNames, kBBHTextNames}, UIUpdateTable::eHighPriority);
-    for (const auto& picture : kBBHPictures) Install2DObject(picture.name, picture.id, 0);
+    for (const Picture& picture : Pictures) Install2DObject(picture.name, picture.id, 0);
     TargetLoadScreen(UIScreenID_BuildBuyHUD);
     m_pFCMTarget = new FCMTarget;
 }
@@ -354,11 +356,11 @@ void BBHTarget::SetCurrentPriceAndShaderID(const BBHPriceInfo* info, uint32_t sh
         count = info->count;
         unit = info->unitValue;
     }
-    if (m_BBHLoaded && (value != m_currentPrice || count != m_currentCount || unit != m_currentUnitPrice)) {
-        m_currentPrice = value;
-        m_currentCount = count;
-        m_currentUnitPrice = unit;
-    }
+    // Kept before the movie is in too: the owner sets the price as it
+    // makes the panel, and the show lays out what is kept.
+    m_currentPrice = value;
+    m_currentCount = count;
+    m_currentUnitPrice = unit;
     if (armed != (m_toolActive != 0)) {
         ReflowWiiWidgets(!armed, armed, true);
         if (!armed) UISimulatorSupport::play_sound(kDisarmSound);

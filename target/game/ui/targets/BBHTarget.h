@@ -56,6 +56,13 @@ public:
     // marks between them.
     static constexpr int32_t kPriceTextUnits = 640;
 
+    // The pictures the panel installs as it is made.
+    struct Picture {
+        const char* name;
+        uint32_t id;
+    };
+    static constexpr int32_t kPictureCount = 22;
+    static const Picture Pictures[kPictureCount];
     static const char* const SwfNameTable[kIconCount];
     static const char* const IconStateNames[kIconStateCount];
     // [tool armed][mode][icon]: the IconStateNames index each icon shows.

@@ -225,13 +225,12 @@ private:
     ePCTMode m_PCTMode;
     bool m_IsCancelled = false;
     // 2: by price, the only order ever set.
-    int32_t m_SortType = 2;
+    static constexpr int32_t m_SortType = 2;
     uint32_t m_SelectorCount = 0;
     ObjSelector** m_pSelectorArray = nullptr;
     const PCTTabInfo* m_pTabInfo = BB5TabInfoForObjects;
     uint32_t m_TabCount = kObjectRows;
     uint32_t m_CurrentTabIndex = 0;
-    uint32_t m_CurrentColumnIndex = 0;
     uint32_t m_CurrentGridIndex = 0;
     cCellInfo* m_pCellInfo = nullptr;
     uint32_t m_CellInfoCount = 0;
@@ -239,16 +238,13 @@ private:
     bool m_bShowObjDisp3D = false;
     int32_t m_MotiveRatingIDs[kRatingSlots] = {};
     int32_t m_MotiveRatingValues[kRatingSlots] = {};
-    bool m_IsPlaceMode = true;
     bool m_IsVisible = true;
-    bool m_CanAffordObject = false;
     int32_t m_BuildItemPrice = 0;
     uint32_t m_BuildItemShaderID = 0;
     BBHTarget* m_pBBHTarget = nullptr;
     UISimulatorSupport::FireMarshall m_FireMarshall;
     EController* m_pController = nullptr;
     int32_t m_BBTButtonID = kToolGrab;
-    bool m_ResetCatalog = true;
     EVoksCam::CameraMode m_PrevCameraMode = EVoksCam::m_modeDef;
     float m_PrevZoom = 0.0f, m_PrevTilt = 0.0f;
     float m_PrevMinZoom = 0.0f, m_PrevMaxZoom = 0.0f, m_PrevMinTilt = 0.0f, m_PrevMaxTilt = 0.0f;

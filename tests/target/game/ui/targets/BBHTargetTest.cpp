@@ -139,7 +139,7 @@ TEST_F(BBHTargetTest, AToolThatStopsBeingArmedPlaysItsSoundAndTurnsTheCallout)
     EXPECT_EQ(m_panel->GetCurrentUnitPrice(), -1);
 }
 
-TEST_F(BBHTargetTest, TheLoadedMovieIsLaidOutForTheWideScreenAndThePriceWaitsForIt)
+TEST_F(BBHTargetTest, TheLoadedMovieIsLaidOutForTheWideScreenAndAnEarlierPriceIsKept)
 {
     class WideGraphics : public ENgcGraphics {
     public:
@@ -167,7 +167,7 @@ TEST_F(BBHTargetTest, TheLoadedMovieIsLaidOutForTheWideScreenAndThePriceWaitsFor
         m_panel.emplace(false);
         const BBHPriceInfo early(150, 0, true);
         m_panel->SetCurrentPriceAndShaderID(&early, kBoxIcon);
-        EXPECT_EQ(m_panel->GetCurrentPrice(), 0) << "no price is kept before the movie is in";
+        EXPECT_EQ(m_panel->GetCurrentPrice(), 150) << "kept before the movie is in, for its show";
         TakeCalls();
         m_panel->SetVariable("BBH_loaded", "1");
         EXPECT_EQ(Holding(TakeCalls(), "Left_Column"), std::vector<std::string>{c.layout});

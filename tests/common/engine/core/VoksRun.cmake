@@ -79,11 +79,12 @@ set(expected
   # models, its skeleton and the camera rig (three nodes), and its two clips
   # (three animated nodes); the lot-select map's pictures are 113, in seven
   # colours, the goals book's and the collectibles' 39, in eight; the
-  # fire-code meter's five, each with its texture.
-  "Demo: \"shaders\" 309 of 309 referenced"
-  "Demo:   308 device shaders, 1 multi-state"
-  "Demo: \"textures\" 119 of 119 referenced"
-  "Demo:   119 device textures"
+  # fire-code meter's five, each with its texture; the build screens' tab,
+  # tool and panel pictures 61, each with its texture.
+  "Demo: \"shaders\" 370 of 370 referenced"
+  "Demo:   369 device shaders, 1 multi-state"
+  "Demo: \"textures\" 180 of 180 referenced"
+  "Demo:   180 device textures"
   "Demo: \"animations\" 35 of 35 referenced"
   "Demo:   1358 animated nodes"
   "Demo: \"models\" 55 of 55 referenced"
@@ -95,8 +96,10 @@ set(expected
   "Demo:   12 dataset members"
   "Demo: \"quickdatas\" 8 of 8 referenced"
   "Demo:   31 tables"
-  "Demo: \"flashes\" 26 of 26 referenced"
-  "Demo:   78 movie files, 2 textures"
+  # The build screens' heads-up display, catalogue and sections menu add
+  # three movies of three files each.
+  "Demo: \"flashes\" 29 of 29 referenced"
+  "Demo:   87 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"
   "Demo:   3 effect attachment points"
   "Demo: \"effectsEmitters\" 1 of 1 referenced"
@@ -135,8 +138,8 @@ set(expected
   # goals book's and the collectibles' movies and pictures 49, the
   # personal information panel's movie 1, the switcher's and the fire-code
   # meter's movies and the meter's pictures 12, and the main menu's and the
-  # credits' movies two.
-  "Demo: 710 resources released, 0 still referenced"
+  # credits' movies two, the build screens' movies and pictures 125.
+  "Demo: 835 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

@@ -15,7 +15,11 @@
 
 namespace {
 
-class DemoCatalogueMoviesTest : public ScreenMovieWorld {};
+class DemoCatalogueMoviesTest : public ScreenMovieWorld {
+protected:
+    // Each test loads its own screen.
+    void SetUp() override {}
+};
 
 TEST_F(DemoCatalogueMoviesTest, ThePanelReportsItselfLoadedAndStaysHiddenUntilTheGameShowsIt)
 {

@@ -110,8 +110,10 @@ std::vector<ScreenMoviePicture> DemoCATPictures()
         pictures.push_back({name, {x, y}, kCATSlot, kCATSlot});
     }
     for (int32_t i = 0; i < PCTTarget::kRatingSlots; ++i)
-        pictures.push_back({"CAT_MotiveIcon" + std::to_string(i), {kCATLeft + 392.0f + 40.0f * float(i), kCATTop + 56.0f},
-                            32.0f, 32.0f});
+        pictures.push_back({"CAT_MotiveIcon" + std::to_string(i),
+                            {kCATLeft + 392.0f + 40.0f * float(i), kCATTop + 56.0f},
+                            32.0f,
+                            32.0f});
     return pictures;
 }
 
@@ -122,8 +124,8 @@ WriteStatus BuildDemoBBHFiles(const char*, std::vector<BigMemberFile>& files)
     s.Picture({"BBH_icon_tool", kDemoBBHToolIcon, kDemoBBHIconSize, kDemoBBHIconSize});
     s.Picture({"BBH_item", kDemoBBHItem, kDemoBBHIconSize, kDemoBBHIconSize});
     for (int32_t icon = 0; icon < BBHTarget::kIconCount; ++icon)
-        s.Box(BBHTarget::SwfNameTable[icon], {kDemoBBHMode.x + 28.0f * float(icon), kDemoBBHTop + 34.0f}, 20.0f,
-              16.0f, 0xFF5A5A5Au);
+        s.Box(BBHTarget::SwfNameTable[icon], {kDemoBBHMode.x + 28.0f * float(icon), kDemoBBHTop + 34.0f}, 20.0f, 16.0f,
+              0xFF5A5A5Au);
     s.Field({"BBH_mode", kDemoBBHMode, 200.0f, 24.0f, "", 20.0f}, "getloc:BBH_mode");
     s.Field({"BBH_price", kDemoBBHPrice, 120.0f, 24.0f, "", 20.0f}, "getloc:BBH_price");
     s.Field({"BBH_money", kDemoBBHMoney, 140.0f, 24.0f, "", 20.0f}, "uidb:s:glims");
@@ -142,9 +144,8 @@ WriteStatus BuildDemoCATFiles(const char*, std::vector<BigMemberFile>& files)
     const auto visible = [](const char* on) {
         return GetVar("_level0") + GetMember("CAT") + Push(std::string("s:\"_visible\" b:") + on) + " SetMember\n";
     };
-    const std::string functions =
-        RootFunction("catShow", "", visible("1") + s.b.PlayAnswer("fn_show")) +
-        RootFunction("catHide", "", visible("0") + s.b.PlayAnswer("fn_hide"));
+    const std::string functions = RootFunction("catShow", "", visible("1") + s.b.PlayAnswer("fn_show")) +
+                                  RootFunction("catHide", "", visible("0") + s.b.PlayAnswer("fn_hide"));
     return s.Write(files, functions, false);
 }
 
@@ -166,8 +167,13 @@ WriteStatus BuildDemoBBSFiles(const char*, std::vector<BigMemberFile>& files)
             std::snprintf(entry, sizeof entry, "%d_%d", int(section), int(row));
             std::snprintf(slot, sizeof slot, "BBS_icn_%d_%02d", int(section), int(row));
             const ScreenMoviePlace at{kBBSLeft + kBBSColumnStep * float(section), kBBSTop + kBBSRowStep * float(row)};
-            t.buttons.push_back({"b" + std::to_string(section) + "_" + std::to_string(row), at, kBBSButtonWidth,
-                                 kBBSSlot, kScreenMovieOptionColour, {"BBS_Hilite", entry}, {"BBS_Hit"}});
+            t.buttons.push_back({"b" + std::to_string(section) + "_" + std::to_string(row),
+                                 at,
+                                 kBBSButtonWidth,
+                                 kBBSSlot,
+                                 kScreenMovieOptionColour,
+                                 {"BBS_Hilite", entry},
+                                 {"BBS_Hit"}});
             t.pictures.push_back({slot, {at.x + 2.0f, at.y}, kBBSSlot, kBBSSlot});
         }
     }

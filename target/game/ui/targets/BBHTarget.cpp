@@ -41,11 +41,10 @@ constexpr float kBBHPriceMeasureFont = 14.0f;
 constexpr const char* kBBHIconClosedPrefix = "BBH_icon_closed_";
 
 constexpr const char* kBBHGetNames[] = {"BBH_exists"};
-constexpr const char* kBBHSetNames[] = {"BBH_loaded",         "BBH_show_callback",  "BBH_hide_callback",
+constexpr const char* kBBHSetNames[] = {"BBH_loaded",        "BBH_show_callback", "BBH_hide_callback",
                                         "BBH_icon_closed_0", "BBH_icon_closed_1", "BBH_icon_closed_2",
                                         "BBH_icon_closed_3", "BBH_icon_closed_4", "BBT_Highlight"};
 constexpr const char* kBBHTextNames[] = {"BBH_mode", "BBH_callout_undo", "BBH_exit_text", "BBH_price", "BBH_money"};
-
 
 bool BBHIsRemoval(int32_t mode)
 {
@@ -87,17 +86,28 @@ void BBHTraceText(const char* what, const char16_t* text)
 }  // namespace
 
 const BBHTarget::Picture BBHTarget::Pictures[kPictureCount] = {
-    {"BBH_item", UIObjectBase::kBlankShaderID},    {"BBH_icon_tool", 0xD2205195u},
-    {"BBH_icon_backdrop", 0xC0842815u},          {"BBH_item_backdrop", 0xB19CCFE1u},
-    {"BBH_puck", 0x1F66C995u},                   {"BBH_wii_button_1", 0x57ED3FEBu},
-    {"BBH_wii_button_2", 0xCEE46E51u},           {"BBH_wii_button_A", 0x07E84ED7u},
-    {"BBH_wii_button_B", 0x9EE11F6Du},           {"BBH_wii_analog_stick", 0x4C3E46A8u},
-    {"BBH_wii_button_C", 0xE9E62FFBu},           {"BBH_wii_button_Z", 0x8D8D873Bu},
-    {"BBH_wii_button_plus", 0x13271F60u},        {"BBH_wii_button_minus", 0x8446E192u},
-    {"BBH_wii_move", 0x97E3EC11u},               {"BBH_wii_grid", 0xDC04C8F8u},
-    {"BBH_wii_rotate", 0x257BC634u},             {"BBH_wii_undo", 0x4144B7FFu},
-    {"BBH_wii_place", 0xF852E466u},              {"BBH_wii_x", 0x44E4514Au},
-    {"BBH_wii_trash", 0x0DF960E1u},              {"BBH_wii_floorplan", 0xD0AB5D96u},
+    {"BBH_item", UIObjectBase::kBlankShaderID},
+    {"BBH_icon_tool", 0xD2205195u},
+    {"BBH_icon_backdrop", 0xC0842815u},
+    {"BBH_item_backdrop", 0xB19CCFE1u},
+    {"BBH_puck", 0x1F66C995u},
+    {"BBH_wii_button_1", 0x57ED3FEBu},
+    {"BBH_wii_button_2", 0xCEE46E51u},
+    {"BBH_wii_button_A", 0x07E84ED7u},
+    {"BBH_wii_button_B", 0x9EE11F6Du},
+    {"BBH_wii_analog_stick", 0x4C3E46A8u},
+    {"BBH_wii_button_C", 0xE9E62FFBu},
+    {"BBH_wii_button_Z", 0x8D8D873Bu},
+    {"BBH_wii_button_plus", 0x13271F60u},
+    {"BBH_wii_button_minus", 0x8446E192u},
+    {"BBH_wii_move", 0x97E3EC11u},
+    {"BBH_wii_grid", 0xDC04C8F8u},
+    {"BBH_wii_rotate", 0x257BC634u},
+    {"BBH_wii_undo", 0x4144B7FFu},
+    {"BBH_wii_place", 0xF852E466u},
+    {"BBH_wii_x", 0x44E4514Au},
+    {"BBH_wii_trash", 0x0DF960E1u},
+    {"BBH_wii_floorplan", 0xD0AB5D96u},
 };
 
 const char* const BBHTarget::SwfNameTable[kIconCount] = {"BBH_swficon_0", "BBH_swficon_1", "BBH_swficon_2",
@@ -106,19 +116,32 @@ const char* const BBHTarget::SwfNameTable[kIconCount] = {"BBH_swficon_0", "BBH_s
 // Index 17 repeats 19: the names are the movie's animation labels as its
 // data has them.
 const char* const BBHTarget::IconStateNames[kIconStateCount] = {
-    "blueprint",          "delete",
-    "grab",               "rotate",
-    "undo",               "place",
-    "copy",               "paste",
-    "start_drawing_wall", "stop_drawing_wall",
-    "start_removing_wall", "stop_removing_wall",
-    "start_applying_paper", "stop_applying_paper",
-    "start_removing_paper", "stop_removing_paper",
-    "start_applying_floor", "stop_removing_floor",
-    "start_removing_floor", "stop_removing_floor",
-    "preview",            "cancel",
-    "redo",               "catalog",
-    "blank",              "x",
+    "blueprint",
+    "delete",
+    "grab",
+    "rotate",
+    "undo",
+    "place",
+    "copy",
+    "paste",
+    "start_drawing_wall",
+    "stop_drawing_wall",
+    "start_removing_wall",
+    "stop_removing_wall",
+    "start_applying_paper",
+    "stop_applying_paper",
+    "start_removing_paper",
+    "stop_removing_paper",
+    "start_applying_floor",
+    "stop_removing_floor",
+    "start_removing_floor",
+    "stop_removing_floor",
+    "preview",
+    "cancel",
+    "redo",
+    "catalog",
+    "blank",
+    "x",
 };
 
 const int32_t BBHTarget::ToolStates[2][eBBHMode_COUNT][kIconCount] = {
@@ -148,14 +171,13 @@ const int32_t BBHTarget::ToolStates[2][eBBHMode_COUNT][kIconCount] = {
     },
 };
 
-const uint32_t BBHTarget::ToolIcons[eBBHMode_COUNT] = {0x487AEAEBu, 0x7A3C8D7Fu, 0x487AEAEBu, 0x2432B84Du,
-                                                       0xD9AF5BB5u, 0x17EC8873u, 0xF3217510u, 0xCCA26531u,
-                                                       0x8351FB23u, 0xECF4D019u};
+const uint32_t BBHTarget::ToolIcons[eBBHMode_COUNT] = {0x487AEAEBu, 0x7A3C8D7Fu, 0x487AEAEBu, 0x2432B84Du, 0xD9AF5BB5u,
+                                                       0x17EC8873u, 0xF3217510u, 0xCCA26531u, 0x8351FB23u, 0xECF4D019u};
 
 const char* const BBHTarget::ToolNames[eBBHMode_COUNT] = {
-    "cat_mode_place",       "cat_mode_place_hut",    "cat_mode_grab",
-    "cat_tool_wall",        "cat_tool_floor",        "cat_tool_wallpaper",
-    "cat_tool_wall_remove", "cat_tool_floor_remove", "cat_tool_wallpaper_remove",
+    "cat_mode_place",        "cat_mode_place_hut",    "cat_mode_grab",
+    "cat_tool_wall",         "cat_tool_floor",        "cat_tool_wallpaper",
+    "cat_tool_wall_remove",  "cat_tool_floor_remove", "cat_tool_wallpaper_remove",
     "cat_tool_object_clone",
 };
 
@@ -215,7 +237,8 @@ char16_t* BBHTarget::GetLocalizable(const char* name)
         reflow.SubmitReflowBlock();
         return TargetLocalizableAnswer(text);
     }
-    if (varcmp(name, "BBH_callout_undo")) return TargetLocalizableAnswer(EGlobal::GetNewUIString("bb_hud_undo_ps2", nullptr));
+    if (varcmp(name, "BBH_callout_undo"))
+        return TargetLocalizableAnswer(EGlobal::GetNewUIString("bb_hud_undo_ps2", nullptr));
     if (varcmp(name, "BBH_exit_text")) {
         const char16_t* const text = UIQDTarget::GetQuickdataText("qd:NewUIStrings:x:dov_exit");
         return text ? TargetLocalizableAnswer(text) : nullptr;
@@ -335,8 +358,8 @@ void BBHTarget::UpdateCornerIcon()
 
 void BBHTarget::ReflowWiiWidgets(bool grabButtons, bool selectCallout, bool animate)
 {
-    const char* const animation = selectCallout ? (animate ? "open_grab" : "opened_grab")
-                                                : (animate ? "open_place" : "opened_place");
+    const char* const animation =
+        selectCallout ? (animate ? "open_grab" : "opened_grab") : (animate ? "open_place" : "opened_place");
     reflow.OpenReflowBlock();
     reflow.Reflow_Id(kBBHGrabButtons);
     reflow.Reflow_Visibility(grabButtons);
@@ -376,27 +399,27 @@ void BBHTarget::MakeBBHPriceInfoString(char16_t* out) const
 {
     out[0] = 0;
     switch (m_mode) {
-    case eBBHMode_Wall:
-    case eBBHMode_Floor:
-    case eBBHMode_Wallpaper: {
-        const int32_t unit = m_currentUnitPrice >= 0 ? m_currentUnitPrice
-                             : m_currentCount > 0   ? m_currentPrice / m_currentCount
-                                                    : 0;
-        makeMoneyString(unit, out, true);
-        char16_t* end = BBHAppend(BBHEnd(out), u" x ");
-        makeNumberString(m_currentCount, end);
-        end = BBHAppend(BBHEnd(end), u" = ");
-        UISimulatorSupport::MakeCatalogMoneyString(end, m_currentPrice, m_currentPrice > GetSimulatorFunds());
-        return;
-    }
-    case eBBHMode_Wall_Remove:
-    case eBBHMode_Floor_Remove:
-    case eBBHMode_Wallpaper_Remove:
-        makeMoneyString(m_currentPrice, out, true);
-        return;
-    default:
-        if (m_toolActive) makeMoneyString(m_currentPrice, out, true);
-        return;
+        case eBBHMode_Wall:
+        case eBBHMode_Floor:
+        case eBBHMode_Wallpaper: {
+            const int32_t unit = m_currentUnitPrice >= 0 ? m_currentUnitPrice
+                                 : m_currentCount > 0    ? m_currentPrice / m_currentCount
+                                                         : 0;
+            makeMoneyString(unit, out, true);
+            char16_t* end = BBHAppend(BBHEnd(out), u" x ");
+            makeNumberString(m_currentCount, end);
+            end = BBHAppend(BBHEnd(end), u" = ");
+            UISimulatorSupport::MakeCatalogMoneyString(end, m_currentPrice, m_currentPrice > GetSimulatorFunds());
+            return;
+        }
+        case eBBHMode_Wall_Remove:
+        case eBBHMode_Floor_Remove:
+        case eBBHMode_Wallpaper_Remove:
+            makeMoneyString(m_currentPrice, out, true);
+            return;
+        default:
+            if (m_toolActive) makeMoneyString(m_currentPrice, out, true);
+            return;
     }
 }
 

@@ -47,29 +47,30 @@ constexpr uint32_t kPCTAnswerSize = 32;
 constexpr int32_t kPCTTextUnits = 257;
 
 constexpr const char* kPCTGetNames[] = {
-    "CAT_exists",          "BBS_exists",         "CAT_GetTabCount",     "CAT_GetInitialTab",  "CAT_SelectedTab",
-    "CAT_HilitePoints",    "CAT_InitVisible",    "CAT_UseSecondInfoLine", "CAT_UseGridBuyAni", "BBS_horiz",
-    "CAT_HiliteMoney",     "CAT_UseFirstInfoLine", "CAT_ItemCount",     "CAT_ShowGrab",       "CAT_ImageRotation",
-    "CAT_SelectedCell",    "CAT_TotInv",         "CAT_NewInv",          "CAT_UnavInv",        "CAT_ShowObjDisp2D",
-    "CAT_ShowObjDisp3D",   "CAT_MotiveBoxCount", "CAT_UseMotiveText0",  "CAT_UseMotiveText1", "CAT_UseMotiveText2",
-    "CAT_UseMotiveText3",  "CAT_FlowForward",    "BBS_OpenAsChild",     "BBS_config",         "BBS_iniSelect",
-    "BBS_noTitle",
+    "CAT_exists",         "BBS_exists",         "CAT_GetTabCount",    "CAT_GetInitialTab",
+    "CAT_SelectedTab",    "CAT_HilitePoints",   "CAT_InitVisible",    "CAT_UseSecondInfoLine",
+    "CAT_UseGridBuyAni",  "BBS_horiz",          "CAT_HiliteMoney",    "CAT_UseFirstInfoLine",
+    "CAT_ItemCount",      "CAT_ShowGrab",       "CAT_ImageRotation",  "CAT_SelectedCell",
+    "CAT_TotInv",         "CAT_NewInv",         "CAT_UnavInv",        "CAT_ShowObjDisp2D",
+    "CAT_ShowObjDisp3D",  "CAT_MotiveBoxCount", "CAT_UseMotiveText0", "CAT_UseMotiveText1",
+    "CAT_UseMotiveText2", "CAT_UseMotiveText3", "CAT_FlowForward",    "BBS_OpenAsChild",
+    "BBS_config",         "BBS_iniSelect",      "BBS_noTitle",
 };
-constexpr const char* kPCTSetNames[] = {"CAT_CurrTab", "CAT_Pause",   "CAT_TabsReady",
+constexpr const char* kPCTSetNames[] = {"CAT_CurrTab",  "CAT_Pause",   "CAT_TabsReady",
                                         "CAT_ScrollCB", "CAT_ShadMax", "kestu_catalog_sections_ready"};
 constexpr const char* kPCTTextNames[] = {
-    "CAT_Money",         "CAT_Points",        "CAT_MotiveValue0", "CAT_MotiveValue1", "CAT_MotiveValue2",
-    "CAT_MotiveValue3",  "CAT_ObjInfo2",      "CAT_ObjPrice",     "CAT_ScreenTitle",  "BBS_section",
-    "BBS_title",         "BBS_section0",      "BBS_section1",     "CAT_TabName",
+    "CAT_Money",        "CAT_Points",   "CAT_MotiveValue0", "CAT_MotiveValue1", "CAT_MotiveValue2",
+    "CAT_MotiveValue3", "CAT_ObjInfo2", "CAT_ObjPrice",     "CAT_ScreenTitle",  "BBS_section",
+    "BBS_title",        "BBS_section0", "BBS_section1",     "CAT_TabName",
 };
 
 constexpr struct {
     const char* name;
     const char* answer;
 } kPCTConstants[] = {
-    {"CAT_GetTabCount", "0"},   {"CAT_GetInitialTab", "0"},     {"CAT_SelectedTab", "0"},   {"CAT_HilitePoints", "0"},
-    {"CAT_InitVisible", "0"},   {"CAT_UseSecondInfoLine", "0"}, {"CAT_UseGridBuyAni", "0"}, {"BBS_horiz", "0"},
-    {"CAT_HiliteMoney", "1"},   {"CAT_UseFirstInfoLine", "1"},  {"CAT_ItemCount", "-1"},    {"CAT_NewInv", ""},
+    {"CAT_GetTabCount", "0"}, {"CAT_GetInitialTab", "0"},     {"CAT_SelectedTab", "0"},   {"CAT_HilitePoints", "0"},
+    {"CAT_InitVisible", "0"}, {"CAT_UseSecondInfoLine", "0"}, {"CAT_UseGridBuyAni", "0"}, {"BBS_horiz", "0"},
+    {"CAT_HiliteMoney", "1"}, {"CAT_UseFirstInfoLine", "1"},  {"CAT_ItemCount", "-1"},    {"CAT_NewInv", ""},
     {"CAT_UnavInv", ""},
 };
 
@@ -84,16 +85,16 @@ constexpr struct {
 };
 
 constexpr const char* kPCTMotiveTexts[] = {"CAT_UseMotiveText0", "CAT_UseMotiveText1", "CAT_UseMotiveText2",
-                                          "CAT_UseMotiveText3"};
+                                           "CAT_UseMotiveText3"};
 constexpr const char* kPCTMotiveValues[] = {"CAT_MotiveValue0", "CAT_MotiveValue1", "CAT_MotiveValue2",
-                                           "CAT_MotiveValue3"};
+                                            "CAT_MotiveValue3"};
 
 constexpr struct {
     int32_t id;
     const char* key;
 } kPCTMenuTitles[] = {
-    {PCTTarget::kToolMenu, "main_buildbuy"},  {PCTTarget::kToolObjects, "catalog_objects"},
-    {PCTTarget::kToolHuts, "cat_tab_huts"},   {PCTTarget::kToolWallpaper, "cat_tab_wallpaper"},
+    {PCTTarget::kToolMenu, "main_buildbuy"},   {PCTTarget::kToolObjects, "catalog_objects"},
+    {PCTTarget::kToolHuts, "cat_tab_huts"},    {PCTTarget::kToolWallpaper, "cat_tab_wallpaper"},
     {PCTTarget::kToolFloor, "cat_tab_floors"},
 };
 
@@ -147,7 +148,6 @@ char16_t* PCTMoneyText(int32_t amount)
     UIObjectBase::makeMoneyString(amount, text, true);
     return TargetLocalizableAnswer(text);
 }
-
 
 }  // namespace
 
@@ -256,16 +256,16 @@ bool PCTTarget::cCellInfo::Init(int32_t id, FloorTile tile)
 int32_t PCTTarget::cCellInfo::GetPrice() const
 {
     switch (mPCTType) {
-    case kPCTType_Object:
-        return UISimulatorSupport::get_price(mpObjSelector);
-    case kPCTType_Wall:
-        return mFenceData ? int32_t(mFenceData.cost()) : 0;
-    case kPCTType_Wallpaper:
-        return mWallTile ? int32_t(mWallTile.cost()) : 0;
-    case kPCTType_Floor:
-        return mFloorTile ? int32_t(mFloorTile.cost()) : 0;
-    default:
-        return 0;
+        case kPCTType_Object:
+            return UISimulatorSupport::get_price(mpObjSelector);
+        case kPCTType_Wall:
+            return mFenceData ? int32_t(mFenceData.cost()) : 0;
+        case kPCTType_Wallpaper:
+            return mWallTile ? int32_t(mWallTile.cost()) : 0;
+        case kPCTType_Floor:
+            return mFloorTile ? int32_t(mFloorTile.cost()) : 0;
+        default:
+            return 0;
     }
 }
 
@@ -273,21 +273,21 @@ void PCTTarget::cCellInfo::GetName(char16_t* out) const
 {
     if (!out) return;
     switch (mPCTType) {
-    case kPCTType_Object:
-    case kPCTType_HutObject:
-        UISimulatorSupport::get_name(mpObjSelector, out);
-        return;
-    case kPCTType_Wall:
-        if (mFenceData) UISimulatorSupport::CopyText(out, mFenceData.name().c_str());
-        return;
-    case kPCTType_Wallpaper:
-        if (mWallTile) UISimulatorSupport::CopyText(out, mWallTile.name().c_str());
-        return;
-    case kPCTType_Floor:
-        if (mFloorTile) UISimulatorSupport::CopyText(out, mFloorTile.name().c_str());
-        return;
-    default:
-        return;
+        case kPCTType_Object:
+        case kPCTType_HutObject:
+            UISimulatorSupport::get_name(mpObjSelector, out);
+            return;
+        case kPCTType_Wall:
+            if (mFenceData) UISimulatorSupport::CopyText(out, mFenceData.name().c_str());
+            return;
+        case kPCTType_Wallpaper:
+            if (mWallTile) UISimulatorSupport::CopyText(out, mWallTile.name().c_str());
+            return;
+        case kPCTType_Floor:
+            if (mFloorTile) UISimulatorSupport::CopyText(out, mFloorTile.name().c_str());
+            return;
+        default:
+            return;
     }
 }
 
@@ -437,14 +437,15 @@ const PCTTarget::PCTTabInfo* PCTTarget::find_tab_info(const PCTTabInfo* table, i
 uint32_t PCTTarget::get_title_icon(int32_t buttonId)
 {
     switch (buttonId) {
-    case kToolObjects:
-    case kToolWallpaper:
-    case kToolFloor:
-    case kToolHuts:
-        if (const PCTTabInfo* const row = find_tab_info(BB5TabInfoForTools, kToolRows, buttonId)) return row->mIconID;
-        return kDefaultTitleIcon;
-    default:
-        return kDefaultTitleIcon;
+        case kToolObjects:
+        case kToolWallpaper:
+        case kToolFloor:
+        case kToolHuts:
+            if (const PCTTabInfo* const row = find_tab_info(BB5TabInfoForTools, kToolRows, buttonId))
+                return row->mIconID;
+            return kDefaultTitleIcon;
+        default:
+            return kDefaultTitleIcon;
     }
 }
 
@@ -505,8 +506,7 @@ char* PCTTarget::GetVariable(const char* name)
         while (boxes < kRatingSlots && m_MotiveRatingValues[boxes] != 0) ++boxes;
         return TargetAnswerNumber(boxes, kPCTAnswerSize);
     }
-    if (const int32_t i = TargetNameIndex(name, kPCTMotiveTexts);
-        i >= 0)
+    if (const int32_t i = TargetNameIndex(name, kPCTMotiveTexts); i >= 0)
         return TargetAnswerFlag(!UISimulatorSupport::IsSkillCatalogRating(m_MotiveRatingIDs[i]), kPCTAnswerSize);
     if (varcmp(name, "CAT_FlowForward")) return TargetAnswerFlag(m_bFlashFlowForward, kPCTAnswerSize);
     if (varcmp(name, "BBS_OpenAsChild")) return TargetAnswerFlag(m_BBS_OpenAsChild, kPCTAnswerSize);
@@ -537,8 +537,7 @@ char16_t* PCTTarget::GetLocalizable(const char* name)
 {
     if (varcmp(name, "CAT_Money")) return PCTMoneyText(GetSimulatorFunds());
     if (varcmp(name, "CAT_Points")) return PCTMoneyText(GetVokPetPoints());
-    if (const int32_t i = TargetNameIndex(name, kPCTMotiveValues);
-        i >= 0) {
+    if (const int32_t i = TargetNameIndex(name, kPCTMotiveValues); i >= 0) {
         if (m_MotiveRatingValues[i] == 0 || UISimulatorSupport::IsSkillCatalogRating(m_MotiveRatingIDs[i]))
             return nullptr;
         char16_t number[kPCTTextUnits];
@@ -667,8 +666,8 @@ void PCTTarget::OnUndo()
     if (m_pBBHTarget->IsBuildBuyHUDActive()) m_pBBHTarget->UpdateBuildBuyHUD();
     // The record left behind names the object the undo made or took.
     const UndoRedoCommand& record = ObjectManipulator::m_UndoRedoCommand;
-    ULMDbgTrace("build/buy: frame %u undo: record %d, object %d at tile (%d, %d) direction %d, funds %d\n",
-                _framecount, int(record.m_CommandID), int(record.m_ObjectID), int(record.m_ObjectPos.x.whole >> 4),
+    ULMDbgTrace("build/buy: frame %u undo: record %d, object %d at tile (%d, %d) direction %d, funds %d\n", _framecount,
+                int(record.m_CommandID), int(record.m_ObjectID), int(record.m_ObjectPos.x.whole >> 4),
                 int(record.m_ObjectPos.y.whole >> 4), int(record.m_ObjectDir), int(GetSimulatorFunds()));
 }
 
@@ -684,22 +683,22 @@ void PCTTarget::PickedUpObject(cXObject* object, bool isClone)
 bool PCTTarget::AnswerEitherTool(const char* tool, int32_t state)
 {
     switch (state) {
-    case Interactor::CNS_SESSION_CANCEL:
-    case Interactor::CNS_EXIT_TOOL:
-        // Until the tools menu comes, the display is the way back.
-        ULMDbgTrace("build/buy: frame %u %s: %s\n", _framecount, tool,
-                    state == Interactor::CNS_EXIT_TOOL ? "exit" : "session cancelled");
-        exit_build_buy();
-        return true;
-    case Interactor::CNS_SHOW_CATALOG:
-        ULMDbgTrace("build/buy: frame %u %s: catalogue\n", _framecount, tool);
-        enter_tools_place_mode();
-        return true;
-    case Interactor::CNS_EVENT_UNDO:
-        OnUndo();
-        return true;
-    default:
-        return false;
+        case Interactor::CNS_SESSION_CANCEL:
+        case Interactor::CNS_EXIT_TOOL:
+            // Until the tools menu comes, the display is the way back.
+            ULMDbgTrace("build/buy: frame %u %s: %s\n", _framecount, tool,
+                        state == Interactor::CNS_EXIT_TOOL ? "exit" : "session cancelled");
+            exit_build_buy();
+            return true;
+        case Interactor::CNS_SHOW_CATALOG:
+            ULMDbgTrace("build/buy: frame %u %s: catalogue\n", _framecount, tool);
+            enter_tools_place_mode();
+            return true;
+        case Interactor::CNS_EVENT_UNDO:
+            OnUndo();
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -707,23 +706,25 @@ bool PCTTarget::PlaceManipulatorCallback(ToolData& notification)
 {
     auto& data = static_cast<PlaceManipulator::CallbackData&>(notification);
     switch (data.state) {
-    case Interactor::CNS_OPERATION_STATE_SUCCESS: {
-        House::ComputeAndStoreLotData();
-        const int32_t price = UISimulatorSupport::get_price(UISimulatorSupport::get_obj_selector(data.m_ObjSelectorGUID));
-        const int32_t before = PCTCharge(price);
-        UISimulatorSupport::play_sound(kBuySound);
-        m_FireMarshall.UpdateFireCode();
-        data.m_RestartPlacement = false;
-        m_pBBHTarget->SetCurrentPriceAndShaderID(nullptr, 0);
-        const PCTPlacing at = PCTPlacingOf(data.m_PlacedObject);
-        ULMDbgTrace("build/buy: frame %u place: bought object %d at tile (%d, %d) direction %d for %d, funds %d -> %d\n",
-                    _framecount, int(at.id), int(at.x), int(at.y), int(at.direction), int(price), int(before),
-                    int(GetSimulatorFunds()));
-        enter_object_tool(true);
-        return true;
-    }
-    default:
-        return AnswerEitherTool("place", data.state);
+        case Interactor::CNS_OPERATION_STATE_SUCCESS: {
+            House::ComputeAndStoreLotData();
+            const int32_t price =
+                UISimulatorSupport::get_price(UISimulatorSupport::get_obj_selector(data.m_ObjSelectorGUID));
+            const int32_t before = PCTCharge(price);
+            UISimulatorSupport::play_sound(kBuySound);
+            m_FireMarshall.UpdateFireCode();
+            data.m_RestartPlacement = false;
+            m_pBBHTarget->SetCurrentPriceAndShaderID(nullptr, 0);
+            const PCTPlacing at = PCTPlacingOf(data.m_PlacedObject);
+            ULMDbgTrace(
+                "build/buy: frame %u place: bought object %d at tile (%d, %d) direction %d for %d, funds %d -> %d\n",
+                _framecount, int(at.id), int(at.x), int(at.y), int(at.direction), int(price), int(before),
+                int(GetSimulatorFunds()));
+            enter_object_tool(true);
+            return true;
+        }
+        default:
+            return AnswerEitherTool("place", data.state);
     }
 }
 
@@ -732,43 +733,44 @@ bool PCTTarget::GrabManipulatorCallback(ToolData& notification)
     auto& data = static_cast<GrabManipulator::CallbackData&>(notification);
     const PCTPlacing at = PCTPlacingOf(data.m_pCurrentObject);
     switch (data.state) {
-    case Interactor::CNS_OPERATION_STATE_SUCCESS: {
-        House::ComputeAndStoreLotData();
-        m_pBBHTarget->SetBBHMode(BBHTarget::eBBHMode_Grab);
-        m_pBBHTarget->SetSellingPig(false);
-        m_pBBHTarget->SetCurrentPriceAndShaderID(nullptr, 0);
-        const int32_t price = data.m_IsCloneMode ? PCTCataloguePrice(data.m_pCurrentObject) : 0;
-        const int32_t before = PCTCharge(price);
-        UISimulatorSupport::play_sound(kBuySound);
-        ULMDbgTrace("build/buy: frame %u grab: %s object %d at tile (%d, %d) direction %d, record %d, funds %d -> %d\n",
-                    _framecount, data.m_IsCloneMode ? "cloned" : "dropped", int(at.id), int(at.x), int(at.y),
-                    int(at.direction), int(PCTUndoId()), int(before), int(GetSimulatorFunds()));
-        return true;
-    }
-    case Interactor::CNS_OPERATION_STATE_CANCEL:
-        m_pBBHTarget->SetBBHMode(BBHTarget::eBBHMode_Grab);
-        m_pBBHTarget->SetSellingPig(false);
-        m_pBBHTarget->SetCurrentPriceAndShaderID(nullptr, 0);
-        ULMDbgTrace("build/buy: frame %u grab: cancelled object %d\n", _framecount, int(at.id));
-        return true;
-    case Interactor::CNS_OPERATION_STATE_GRAB_PICKUP:
-        PickedUpObject(data.m_pCurrentObject, data.m_IsCloneMode);
-        ULMDbgTrace("build/buy: frame %u grab: picked up object %d at tile (%d, %d) direction %d%s\n", _framecount,
-                    int(at.id), int(at.x), int(at.y), int(at.direction), data.m_IsCloneMode ? " (clone)" : "");
-        return true;
-    case Interactor::CNS_OPERATION_STATE_GRAB_REMOVE_FROM_WORLD: {
-        // Sold at once: the sell question comes with the tools menu.
-        const int32_t value = UISimulatorSupport::GetObjectValue(data.m_pCurrentObject);
-        const int32_t before = GetSimulatorFunds();
-        UISimulatorSupport::SellObjectInHand();
-        m_pBBHTarget->SetBBHMode(BBHTarget::eBBHMode_Grab);
-        m_pBBHTarget->SetSellingPig(false);
-        m_pBBHTarget->SetCurrentPriceAndShaderID(nullptr, 0);
-        ULMDbgTrace("build/buy: frame %u grab: sold object %d for %d, record %d, funds %d -> %d\n", _framecount,
-                    int(at.id), int(value), int(PCTUndoId()), int(before), int(GetSimulatorFunds()));
-        return true;
-    }
-    default:
-        return AnswerEitherTool("grab", data.state);
+        case Interactor::CNS_OPERATION_STATE_SUCCESS: {
+            House::ComputeAndStoreLotData();
+            m_pBBHTarget->SetBBHMode(BBHTarget::eBBHMode_Grab);
+            m_pBBHTarget->SetSellingPig(false);
+            m_pBBHTarget->SetCurrentPriceAndShaderID(nullptr, 0);
+            const int32_t price = data.m_IsCloneMode ? PCTCataloguePrice(data.m_pCurrentObject) : 0;
+            const int32_t before = PCTCharge(price);
+            UISimulatorSupport::play_sound(kBuySound);
+            ULMDbgTrace(
+                "build/buy: frame %u grab: %s object %d at tile (%d, %d) direction %d, record %d, funds %d -> %d\n",
+                _framecount, data.m_IsCloneMode ? "cloned" : "dropped", int(at.id), int(at.x), int(at.y),
+                int(at.direction), int(PCTUndoId()), int(before), int(GetSimulatorFunds()));
+            return true;
+        }
+        case Interactor::CNS_OPERATION_STATE_CANCEL:
+            m_pBBHTarget->SetBBHMode(BBHTarget::eBBHMode_Grab);
+            m_pBBHTarget->SetSellingPig(false);
+            m_pBBHTarget->SetCurrentPriceAndShaderID(nullptr, 0);
+            ULMDbgTrace("build/buy: frame %u grab: cancelled object %d\n", _framecount, int(at.id));
+            return true;
+        case Interactor::CNS_OPERATION_STATE_GRAB_PICKUP:
+            PickedUpObject(data.m_pCurrentObject, data.m_IsCloneMode);
+            ULMDbgTrace("build/buy: frame %u grab: picked up object %d at tile (%d, %d) direction %d%s\n", _framecount,
+                        int(at.id), int(at.x), int(at.y), int(at.direction), data.m_IsCloneMode ? " (clone)" : "");
+            return true;
+        case Interactor::CNS_OPERATION_STATE_GRAB_REMOVE_FROM_WORLD: {
+            // Sold at once: the sell question comes with the tools menu.
+            const int32_t value = UISimulatorSupport::GetObjectValue(data.m_pCurrentObject);
+            const int32_t before = GetSimulatorFunds();
+            UISimulatorSupport::SellObjectInHand();
+            m_pBBHTarget->SetBBHMode(BBHTarget::eBBHMode_Grab);
+            m_pBBHTarget->SetSellingPig(false);
+            m_pBBHTarget->SetCurrentPriceAndShaderID(nullptr, 0);
+            ULMDbgTrace("build/buy: frame %u grab: sold object %d for %d, record %d, funds %d -> %d\n", _framecount,
+                        int(at.id), int(value), int(PCTUndoId()), int(before), int(GetSimulatorFunds()));
+            return true;
+        }
+        default:
+            return AnswerEitherTool("grab", data.state);
     }
 }

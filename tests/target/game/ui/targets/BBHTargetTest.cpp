@@ -153,12 +153,14 @@ TEST_F(BBHTargetTest, TheLoadedMovieIsLaidOutForTheWideScreenAndAnEarlierPriceIs
         bool wide;
         const char* layout;
     } cases[] = {
-        {false, "cmdProc Reflow <re><id>BBH_Wii_Left_Column_Buttons</id><x>7</x><id>BBH_CurrentToolInfoGroup</id>"
-                "<x>22</x><id>BBH_Wii_Right_Column_Buttons</id><x>-32</x><id>BBH_Wii_Grab_Mode_Buttons</id><v>0</v>"
-                "</re>"},
-        {true, "cmdProc Reflow <re><id>BBH_Wii_Left_Column_Buttons</id><x>-93</x><id>BBH_CurrentToolInfoGroup</id>"
-               "<x>-78</x><id>BBH_Wii_Right_Column_Buttons</id><x>68</x><id>BBH_Wii_Grab_Mode_Buttons</id><v>0</v>"
-               "</re>"},
+        {false,
+         "cmdProc Reflow <re><id>BBH_Wii_Left_Column_Buttons</id><x>7</x><id>BBH_CurrentToolInfoGroup</id>"
+         "<x>22</x><id>BBH_Wii_Right_Column_Buttons</id><x>-32</x><id>BBH_Wii_Grab_Mode_Buttons</id><v>0</v>"
+         "</re>"},
+        {true,
+         "cmdProc Reflow <re><id>BBH_Wii_Left_Column_Buttons</id><x>-93</x><id>BBH_CurrentToolInfoGroup</id>"
+         "<x>-78</x><id>BBH_Wii_Right_Column_Buttons</id><x>68</x><id>BBH_Wii_Grab_Mode_Buttons</id><v>0</v>"
+         "</re>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wide ? "wide" : "narrow");
@@ -199,7 +201,8 @@ TEST_F(BBHTargetTest, ThePanelFadesInAndOutOnlyBetweenItsTweensAndTakesTheMeterW
     EXPECT_FALSE(m_panel->GetFireCodeMeter()->IsWanted());
     m_panel->SetVariable("BBH_hide_callback", "1");
     EXPECT_FALSE(m_panel->IsBuildBuyHUDActive());
-    EXPECT_EQ(Holding(TakeCalls(), "<id>BBH</id>"), std::vector<std::string>{"cmdProc Reflow <re><id>BBH</id><v>0</v></re>"});
+    EXPECT_EQ(Holding(TakeCalls(), "<id>BBH</id>"),
+              std::vector<std::string>{"cmdProc Reflow <re><id>BBH</id><v>0</v></re>"});
 }
 
 TEST_F(BBHTargetTest, TheFundsAreWrittenWhenTheyChangeAndAgainWhenAPanelStartsShowing)

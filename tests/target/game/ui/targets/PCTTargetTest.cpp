@@ -54,8 +54,7 @@ protected:
         Open(kPCTMode_Tools);
         InteractorManager::ResetForTest();
         m_place.SetPos(pos);
-        InteractorManager::GetSingleton()->SetPlayerInteractorForTest(0, InteractorModule::PLACE_MANIPULATOR,
-                                                                      &m_place);
+        InteractorManager::GetSingleton()->SetPlayerInteractorForTest(0, InteractorModule::PLACE_MANIPULATOR, &m_place);
         UIAUDIO::Instance()->ResetForTest();
         return *m_catalogue;
     }
@@ -168,9 +167,12 @@ TEST_F(PCTTargetTest, TheSectionsMenuGetsItsTitleIconAndOneIconASlot)
         int32_t button;
         uint32_t icon;
     } titles[] = {
-        {PCTTarget::kToolObjects, 0x093CAA8Cu}, {PCTTarget::kToolWallpaper, 0x17EC8873u},
-        {PCTTarget::kToolFloor, 0xD9AF5BB5u},   {PCTTarget::kToolHuts, 0x7A3C8D7Fu},
-        {PCTTarget::kToolGrab, PCTTarget::kDefaultTitleIcon}, {PCTTarget::kToolMenu, PCTTarget::kDefaultTitleIcon},
+        {PCTTarget::kToolObjects, 0x093CAA8Cu},
+        {PCTTarget::kToolWallpaper, 0x17EC8873u},
+        {PCTTarget::kToolFloor, 0xD9AF5BB5u},
+        {PCTTarget::kToolHuts, 0x7A3C8D7Fu},
+        {PCTTarget::kToolGrab, PCTTarget::kDefaultTitleIcon},
+        {PCTTarget::kToolMenu, PCTTarget::kDefaultTitleIcon},
     };
     for (const auto& t : titles) EXPECT_EQ(PCTTarget::get_title_icon(t.button), t.icon) << t.button;
     EXPECT_EQ(PCTTarget::find_tab_info(PCTTarget::BB5TabInfoForTools, PCTTarget::kToolRows, PCTTarget::kToolHuts),

@@ -4,6 +4,7 @@
 #include "tools/DemoDovMovies.h"
 #include "tools/DemoFrontEndMovies.h"
 #include "tools/DemoIrisLogoScreens.h"
+#include "tools/DemoCatalogueMovies.h"
 #include "tools/DemoFCMMovie.h"
 #include "tools/DemoH2DMovie.h"
 #include "tools/DemoIMUMovie.h"
@@ -298,6 +299,12 @@ WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddFlashes("CPR", BuildDemoCPRFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("CHT", BuildDemoCHTFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoDovPictures(entries); !s.Ok()) return s;
+    // The build screens: the heads-up display, the catalogue, the sections
+    // menu and their pictures.
+    if (WriteStatus s = AddFlashes("BBH", BuildDemoBBHFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("CAT", BuildDemoCATFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("BBS", BuildDemoBBSFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoCataloguePictures(entries); !s.Ok()) return s;
     const ResourceEntry* system = nullptr;
     for (const ResourceEntry& e : entries) {
         if (e.kind != "fonts") continue;

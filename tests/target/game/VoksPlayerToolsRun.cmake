@@ -3,13 +3,15 @@
 # Plays tools/input/player-tools.txt for 1,760 frames with --trace-actions:
 # the new game into lot 1, the pointer tool's pick of a lit object (queued
 # on the selected person), then button 2 into build and buy with the
-# comfort box in the place tool's hand. It is bought on tile (3, 41), picked
-# up and dropped four tiles on (a move), turned from direction 0 to 6, sold,
-# bought back by undo and sold again by undo, and B leaves for the display.
-# It checks each step's object, tile, direction, undo record and funds in
-# the trace, the box's pixels before and after the turn, after the undo and
-# after the second, and writes the trace with a digest of every written
-# frame to TRACE for the comparison of two runs.
+# comfort box in the place tool's hand, the camera kept to the building
+# limits. It is bought on tile (2, 41), picked up and dropped six tiles on (a
+# move), turned from direction 0 to 6, sold, bought back by undo and sold
+# again by undo, and B leaves for the display. It checks each step's object,
+# tile, direction, undo record and funds in the trace, the heads-up
+# display's money and price writes, the box's pixels before and after the
+# turn, after the undo and after the second, the panel's strip, tool icon
+# and price, and writes the trace with a digest of every written frame to
+# TRACE for the comparison of two runs.
 foreach(var VOKS DEMODISC DISC PNGPIXEL INPUT TRACE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "VoksPlayerToolsRun.cmake needs -D${var}=")
@@ -34,8 +36,8 @@ if(NOT text MATCHES "build/buy: frame 120[0-9] opened, funds (-?[0-9]+)\n")
 endif()
 set(funds ${CMAKE_MATCH_1})
 math(EXPR bought "${funds} - 150")
-if(NOT text MATCHES "build/buy: frame 126[0-9] place: bought object ([0-9]+) at tile \\(3, 41\\) direction 0 for 150, funds ${funds} -> ${bought}\n")
-  message(FATAL_ERROR "A did not buy the box on tile (3, 41) for 150:\n${text}")
+if(NOT text MATCHES "build/buy: frame 126[0-9] place: bought object ([0-9]+) at tile \\(2, 41\\) direction 0 for 150, funds ${funds} -> ${bought}\n")
+  message(FATAL_ERROR "A did not buy the box on tile (2, 41) for 150:\n${text}")
 endif()
 set(box ${CMAKE_MATCH_1})
 string(REGEX MATCHALL "build/buy: frame [0-9]+ [^\n]*" steps "${text}")
@@ -43,12 +45,12 @@ string(REGEX REPLACE "build/buy: frame [0-9]+ " "" steps "${steps}")
 set(want
   "opened, funds ${funds}"
   "place tool for type 0x7E000011"
-  "place: bought object ${box} at tile (3, 41) direction 0 for 150, funds ${funds} -> ${bought}"
+  "place: bought object ${box} at tile (2, 41) direction 0 for 150, funds ${funds} -> ${bought}"
   "grab tool"
   "grab: picked up object ${box} at tile (-1, -1) direction 0"
-  "grab: dropped object ${box} at tile (7, 41) direction 0, record 100, funds ${bought} -> ${bought}"
+  "grab: dropped object ${box} at tile (8, 41) direction 0, record 100, funds ${bought} -> ${bought}"
   "grab: picked up object ${box} at tile (-1, -1) direction 0"
-  "grab: dropped object ${box} at tile (7, 41) direction 6, record 100, funds ${bought} -> ${bought}"
+  "grab: dropped object ${box} at tile (8, 41) direction 6, record 100, funds ${bought} -> ${bought}"
   "grab: picked up object ${box} at tile (-1, -1) direction 6"
   "grab: sold object ${box} for 150, record 103, funds ${bought} -> ${funds}")
 list(LENGTH want head)
@@ -65,10 +67,10 @@ if(NOT count EQUAL 4)
 endif()
 list(GET rest 0 undo1)
 list(GET rest 1 undo2)
-if(NOT undo1 MATCHES "^undo: record 104, object [0-9]+ at tile \\(7, 41\\) direction 6, funds ${bought}$")
+if(NOT undo1 MATCHES "^undo: record 104, object [0-9]+ at tile \\(8, 41\\) direction 6, funds ${bought}$")
   message(FATAL_ERROR "the first undo did not buy the box back turned: ${undo1}")
 endif()
-if(NOT undo2 MATCHES "^undo: record 103, object 0 at tile \\(7, 41\\) direction 6, funds ${funds}$")
+if(NOT undo2 MATCHES "^undo: record 103, object 0 at tile \\(8, 41\\) direction 6, funds ${funds}$")
   message(FATAL_ERROR "the second undo did not sell it again: ${undo2}")
 endif()
 list(SUBLIST rest 2 2 out)
@@ -76,15 +78,61 @@ if(NOT out STREQUAL "grab: exit;left, funds ${funds}")
   message(FATAL_ERROR "B did not leave build and buy: ${out}")
 endif()
 
-# The yellow box on the ground in front of the hut, right: dropped facing
-# direction 0 it reaches further left and not as low as turned to 6; the
-# first undo brings it back (the camera has drawn back), the second takes it.
-expect_colour(1381 515,250 228 210 38 "the box dropped four tiles on, facing direction 0")
-expect_colour(1381 560,318 46 160 37 "the ground under the box facing direction 0")
-expect_colour(1501 515,250 46 160 37 "the ground left of the box turned to direction 6")
-expect_colour(1501 560,318 228 210 38 "the box turned to direction 6")
-expect_colour(1621 500,240 228 210 38 "the box bought back by undo")
-expect_colour(1661 500,240 46 160 37 "the ground where the box was before the second undo")
+# The heads-up display writes the family's money as it shows and as the
+# funds change: F, F - 150 for the purchase, F for the sale, and the two
+# undos' F - 150 and F. Its price is the box's 150 while the place tool
+# holds it and while the grab tool holds it, and none between.
+function(money_text amount out)
+  set(sign "")
+  if(amount LESS 0)
+    set(sign "-")
+    math(EXPR amount "0 - ${amount}")
+  endif()
+  if(amount LESS 1000)
+    set(${out} "${sign}${amount} G" PARENT_SCOPE)
+  else()
+    math(EXPR thousands "${amount} / 1000")
+    math(EXPR rest "${amount} % 1000 + 1000")
+    string(SUBSTRING "${rest}" 1 3 rest)
+    set(${out} "${sign}${thousands},${rest} G" PARENT_SCOPE)
+  endif()
+endfunction()
+money_text(${funds} before)
+money_text(${bought} after)
+string(REGEX MATCHALL "BBH: frame [0-9]+ glims \"[^\"]*\"" writes "${text}")
+string(REGEX REPLACE "BBH: frame [0-9]+ glims " "" writes "${writes}")
+set(want_money "\"${before}\"" "\"${after}\"" "\"${before}\"" "\"${after}\"" "\"${before}\"")
+if(NOT writes STREQUAL want_money)
+  message(FATAL_ERROR "the panel's money writes are not F, F - 150, F, F - 150, F: ${writes}")
+endif()
+if(NOT text MATCHES "build/buy: frame 120[0-9] opened, funds -?[0-9]+\nBBH: frame 120[0-9] price \"150 G\"\n")
+  message(FATAL_ERROR "the panel did not price the box in the place tool's hand at 150:\n${text}")
+endif()
+string(REGEX MATCHALL "BBH: frame [0-9]+ price \"[^\"]*\"" prices "${text}")
+string(REGEX REPLACE "BBH: frame [0-9]+ price " "" prices "${prices}")
+list(REMOVE_DUPLICATES prices)
+if(NOT prices STREQUAL "\"150 G\";\"\"")
+  message(FATAL_ERROR "the panel priced something but the box and nothing: ${prices}")
+endif()
+if(NOT text MATCHES "BBH: frame 130[0-9] price \"150 G\"\nbuild/buy: frame 130[0-9] grab: picked up")
+  message(FATAL_ERROR "picked up again, the box was not priced at its sale value:\n${text}")
+endif()
+
+# The yellow box on the ground right of the hut: dropped facing direction 0
+# it reaches further left and not as low as turned to 6; the first undo
+# brings it back, the second takes it.
+expect_colour(1381 545,276 228 210 38 "the box dropped six tiles on, facing direction 0")
+expect_colour(1381 580,279 46 160 37 "the ground under the box facing direction 0")
+expect_colour(1501 545,276 46 160 37 "the ground left of the box turned to direction 6")
+expect_colour(1501 580,279 228 210 38 "the box turned to direction 6")
+expect_colour(1621 536,230 228 210 38 "the box bought back by undo")
+expect_colour(1661 536,230 46 160 37 "the ground where the box was before the second undo")
+# The panel along the bottom while the box is in hand: its strip, the place
+# tool's icon (blue) and the price's first digit, white.
+expect_colour(1221 280,500 30 48 62 "the heads-up display's strip")
+expect_colour(1221 72,480 72 122 234 "the place tool's icon on the panel")
+expect_colour(1221 372,470 255 255 255 "the price's 1 while the place tool holds the box")
+expect_colour(1381 372,470 30 48 62 "no price once the box is down")
 
 # Two runs must print alike and write the same frames.
 write_run_trace("${text}")

@@ -46,7 +46,7 @@ inline constexpr UIScreenData kUIScreenDataTable[] = {
     UI_MOVIE_ROW(MMUTarget, Own, true, "MMU"),
     UI_MOVIE_ROW(PRGTarget, Own, true, "PRG"),
     UI_MOVIE_ROW(PetPurveyor, Own, true, "PRV"),
-    UI_LAYOUT_ROW(BuildBuyHUD, Share, false, kUILayoutBBH),
+    UI_MOVIE_ROW(BuildBuyHUD, Share, false, "BBH"),
     UI_MOVIE_ROW(InventoryScreen, Tools, true, "CAT"),
     UI_MOVIE_ROW(BuildBuySections, Own, true, "BBS"),
     UI_MOVIE_ROW(Crafting, Tools, true, "KFT"),

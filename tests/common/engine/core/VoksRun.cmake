@@ -81,16 +81,18 @@ set(expected
   # colours, the goals book's and the collectibles' 39, in eight; the
   # fire-code meter's five, each with its texture; the person editor's
   # screens' 40 (its seventeen grid shaders, the titles', the archetypes'
-  # and the picture for none), in eleven, and the face tattoos' four icons.
-  # The people's seven body-part models (each with its shader) and the
-  # head's twelve morph targets take the place of the two bodies and their
-  # shaders, and the textures their skin is composited from add 328: the
-  # skin of two sexes, five colours, four quadrants and three wear states at
-  # two sizes, the clothing of every worn set with its masks and the tattoos.
-  "Demo: \"shaders\" 354 of 354 referenced"
-  "Demo:   353 device shaders, 1 multi-state"
-  "Demo: \"textures\" 462 of 462 referenced"
-  "Demo:   462 device textures"
+  # and the picture for none), in eleven, and the face tattoos' four icons;
+  # the build screens' tab, tool and panel pictures 61, each with its
+  # texture. The people's seven body-part models (each with its shader) and
+  # the head's twelve morph targets take the place of the two bodies and
+  # their shaders, and the textures their skin is composited from add 328:
+  # the skin of two sexes, five colours, four quadrants and three wear
+  # states at two sizes, the clothing of every worn set with its masks and
+  # the tattoos.
+  "Demo: \"shaders\" 415 of 415 referenced"
+  "Demo:   414 device shaders, 1 multi-state"
+  "Demo: \"textures\" 523 of 523 referenced"
+  "Demo:   523 device textures"
   "Demo: \"animations\" 35 of 35 referenced"
   "Demo:   1358 animated nodes"
   "Demo: \"models\" 72 of 72 referenced"
@@ -104,8 +106,11 @@ set(expected
   # The object database's food tables ("IngredientType", "Ingredient" and
   # "FoodResult") bring the tables to 34.
   "Demo:   34 tables"
-  "Demo: \"flashes\" 29 of 29 referenced"
-  "Demo:   87 movie files, 2 textures"
+  # The person editor's grid, personality and archetype screens and the
+  # build screens' heads-up display, catalogue and sections menu add six
+  # movies of three files each.
+  "Demo: \"flashes\" 32 of 32 referenced"
+  "Demo:   96 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"
   "Demo:   3 effect attachment points"
   "Demo: \"effectsEmitters\" 1 of 1 referenced"
@@ -146,9 +151,10 @@ set(expected
   # personal information panel's movie 1, the switcher's and the fire-code
   # meter's movies and the meter's pictures 12, the main menu's and the
   # credits' movies two, the person editor's screens' movies, pictures and
-  # icons 58; the people's body-part models, morph targets, their shaders
-  # and skin textures 350 in place of the two bodies.
-  "Demo: 1118 resources released, 0 still referenced"
+  # icons 58, the build screens' movies and pictures 125; the people's
+  # body-part models, morph targets, their shaders and skin textures 350 in
+  # place of the two bodies.
+  "Demo: 1243 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

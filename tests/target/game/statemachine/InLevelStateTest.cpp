@@ -157,8 +157,7 @@ protected:
         }
         m_h2d.reset();
         ReleasePauseMenuMovie();
-        for (auto* setReady : {&NV5Target::SetFlashScreenReadyForTest,
-                               &PCTTarget::SetFlashScreenReadyForTest, &PLNTarget::SetFlashScreenReadyForTest,
+        for (auto* setReady : {&NV5Target::SetFlashScreenReadyForTest, &PLNTarget::SetFlashScreenReadyForTest,
                                &CLPTarget::SetFlashScreenReadyForTest})
             setReady(true);
         InteractorModule::InteractorManager::ResetForTest();
@@ -676,7 +675,7 @@ TEST_F(InLevelStateTest, TheMainMenuAndNeighbourhoodRequestsLeaveTheLevelAndTheS
         GameData* const gd = GetGameData();
         m_app.SetGameState(GAME_STATE_CLIENT);
         GetULMGlobals()->m_bKeepCurrentNGHLoaded = !c.keepNeighbourhood;
-        const int32_t resets = PCTTarget::s_StaticDataResets;
+        PCTTarget::SetSavedIndicesForTest(3, 4, 2, 1);
         Request(Flow::GAMESTATE_HUD);
         Request(Flow::GAMESTATE_PAUSE_MENU);
         ASSERT_EQ(Live(), 5) << "the display, its manager with its tutorial pop-ups, its interaction menu and the "
@@ -688,7 +687,8 @@ TEST_F(InLevelStateTest, TheMainMenuAndNeighbourhoodRequestsLeaveTheLevelAndTheS
         Request(c.request);
         EXPECT_EQ(Flow::GetCurrentState(), c.request);
         EXPECT_EQ(Live(), 0) << "display, pause menu, options, save-and-quit and memory manager gone";
-        EXPECT_EQ(PCTTarget::s_StaticDataResets, resets + 1);
+        EXPECT_EQ(PCTTarget::GetSavedToolIndex(), 0) << "the catalogue's menus start again at their first entry";
+        EXPECT_EQ(PCTTarget::GetSavedObjectTabIndex(), 0);
         EXPECT_EQ(GetULMGlobals()->m_bKeepCurrentNGHLoaded, c.keepNeighbourhood);
         EXPECT_TRUE(gd->m_bMUQuitBackToMainMenu) << "live mode is told to leave";
 

@@ -345,7 +345,6 @@ TEST(UIScreenTable, EveryLayoutHasItsSizeItsScreenValuesAndItsOwnNames)
         {"KNL", "x 0, y 0, w 640, h 448, v 0", 440},
         {"SSH", "v 1", 8},
         {"TUH", "v 1", 8},
-        {"BBH", "x 0, y 0, v 1, a 0x00", 464},
         {"LSM", "x 0, y 0, w 2000, h 1000, v 0", 1771},
         {"CRD", "x 0, y 0, w 300, h 448, v 1", 196},
     };

@@ -1,0 +1,248 @@
+#include "tools/DemoCatalogueMovies.h"
+
+#include "common/base/core/ResourceId.h"
+#include "target/game/ui/targets/BBHTarget.h"
+#include "target/game/ui/targets/PCTTarget.h"
+#include "tools/ShaderWriter.h"
+#include "tools/TextureWriter.h"
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+using namespace screen_listing;
+
+namespace {
+
+constexpr float kCATLeft = 40.0f, kCATTop = 40.0f, kCATWidth = 560.0f, kCATHeight = 320.0f;
+constexpr uint32_t kCATColour = 0xFF303848u;
+constexpr int32_t kCATGridColumns = 5;
+constexpr float kCATSlot = 40.0f, kCATSlotStep = 48.0f;
+// Frames from a show or hide call to its answer.
+constexpr int32_t kCATAnswerFrames = 5;
+constexpr float kBBSLeft = 120.0f, kBBSTop = 72.0f, kBBSSlot = 24.0f, kBBSRowStep = 26.0f, kBBSColumnStep = 200.0f;
+constexpr float kBBSButtonWidth = 180.0f;
+
+// One screen built by hand: its boxes, picture slots and texts the game
+// fills, all on the main timeline and registered with the root.
+struct CatalogueScreen {
+    explicit CatalogueScreen(const std::string& code) : b(code) {}
+
+    KelWriterFrame& First() { return b.Movie().characters[0].frames[0]; }
+    void Place(int32_t character, ScreenMoviePlace at, const std::string& name)
+    {
+        ScreenMoviePlacement p;
+        p.place = ScreenMovieBuilder::Placed(int32_t(First().size()) + 1, character, at.x, at.y, name);
+        First().push_back(p.place);
+        if (!name.empty()) placed.push_back(std::move(p));
+    }
+    void Box(const std::string& name, ScreenMoviePlace at, float w, float h, uint32_t colour)
+    {
+        Place(b.Clip(b.Rectangle(w, h, colour)), at, name);
+    }
+    void Picture(const ScreenMoviePicture& p)
+    {
+        Place(b.Clip(b.Rectangle(p.w, p.h, 0xFF000000u)), p.at, p.name);
+        pictures.push_back(p.name);
+    }
+    // A text asked again every other frame, so it follows the game.
+    void Field(const ScreenMovieField& f, const std::string& text)
+    {
+        ScreenMovieElement e;
+        e.font = f.font;
+        e.colour = f.colour;
+        Place(b.LiveText(e, text, f.w, f.h), f.at, f.name);
+    }
+    // The screen hidden and transparent until its game shows it, then the
+    // registration that reports it loaded; listing runs in between.
+    WriteStatus Write(std::vector<BigMemberFile>& files, const std::string& listing, bool reportsLoaded)
+    {
+        const std::string& code = b.Code();
+        const std::string state = GetVar("_level0") + GetMember(code) + Push("s:\"_visible\" b:0") + " SetMember\n";
+        First().push_back(KelWriterControl::DoAction(state + PictureSlots(pictures) + listing +
+                                                     ScreenRegistrationListing(code, placed, "", reportsLoaded) +
+                                                     (reportsLoaded ? "" : " Stop\n")));
+        return b.Write(files);
+    }
+
+    ScreenMovieBuilder b;
+    std::vector<ScreenMoviePlacement> placed;
+    std::vector<std::string> pictures;
+};
+
+// A colour for a picture id: its bytes, kept bright enough to see.
+void CataloguePictureColour(uint32_t id, uint8_t (&rgba)[4])
+{
+    rgba[0] = uint8_t(0x40 | (id >> 24));
+    rgba[1] = uint8_t(0x40 | (id >> 16));
+    rgba[2] = uint8_t(0x40 | (id >> 8));
+    rgba[3] = 255;
+}
+
+void CatalogueTablePictures(const PCTTarget::PCTTabInfo* table, int32_t rows, std::vector<uint32_t>& ids)
+{
+    for (int32_t i = 0; i < rows; ++i) ids.push_back(table[i].mIconID);
+}
+
+}  // namespace
+
+std::vector<ScreenMovieField> DemoCATFields()
+{
+    const float right = kCATLeft + 280.0f;
+    return {
+        {"CAT_ScreenTitle", {kCATLeft + 56.0f, kCATTop + 16.0f}, 400.0f, 28.0f, "CAT_ScreenTitle", 24.0f},
+        {"CAT_ObjName", {right, kCATTop + 160.0f}, 260.0f, 24.0f, "CAT_ObjName", 20.0f},
+        {"CAT_ObjDescription", {right, kCATTop + 188.0f}, 260.0f, 60.0f, "CAT_ObjDescription", 16.0f},
+        {"CAT_ObjInfo1", {right, kCATTop + 252.0f}, 260.0f, 24.0f, "CAT_ObjInfo1", 20.0f},
+        {"CAT_Money", {right, kCATTop + 284.0f}, 260.0f, 24.0f, "CAT_Money", 20.0f},
+    };
+}
+
+std::vector<ScreenMoviePicture> DemoCATPictures()
+{
+    std::vector<ScreenMoviePicture> pictures = {{"CAT_TitleIcon", {kCATLeft + 16.0f, kCATTop + 12.0f}, 32.0f, 32.0f},
+                                                {"CAT_ObjDisp2D", {kCATLeft + 280.0f, kCATTop + 56.0f}, 96.0f, 96.0f}};
+    for (int32_t slot = 0; slot < PCTTarget::kGridSlots; ++slot) {
+        char name[16];
+        std::snprintf(name, sizeof name, "CAT_item%02d", int(slot));
+        const float x = kCATLeft + 16.0f + kCATSlotStep * float(slot % kCATGridColumns);
+        const float y = kCATTop + 56.0f + kCATSlotStep * float(slot / kCATGridColumns);
+        pictures.push_back({name, {x, y}, kCATSlot, kCATSlot});
+    }
+    for (int32_t i = 0; i < PCTTarget::kRatingSlots; ++i)
+        pictures.push_back({"CAT_MotiveIcon" + std::to_string(i),
+                            {kCATLeft + 392.0f + 40.0f * float(i), kCATTop + 56.0f},
+                            32.0f,
+                            32.0f});
+    return pictures;
+}
+
+WriteStatus BuildDemoBBHFiles(const char*, std::vector<BigMemberFile>& files)
+{
+    CatalogueScreen s("BBH");
+    s.Box("BBH_bg", {0.0f, kDemoBBHTop}, 640.0f, kDemoBBHHeight, kDemoBBHColour);
+    s.Picture({"BBH_icon_tool", kDemoBBHToolIcon, kDemoBBHIconSize, kDemoBBHIconSize});
+    s.Picture({"BBH_item", kDemoBBHItem, kDemoBBHIconSize, kDemoBBHIconSize});
+    for (int32_t icon = 0; icon < BBHTarget::kIconCount; ++icon)
+        s.Box(BBHTarget::SwfNameTable[icon], {kDemoBBHMode.x + 28.0f * float(icon), kDemoBBHTop + 34.0f}, 20.0f, 16.0f,
+              0xFF5A5A5Au);
+    s.Field({"BBH_mode", kDemoBBHMode, 200.0f, 24.0f, "", 20.0f}, "getloc:BBH_mode");
+    s.Field({"BBH_price", kDemoBBHPrice, 120.0f, 24.0f, "", 20.0f}, "getloc:BBH_price");
+    s.Field({"BBH_money", kDemoBBHMoney, 140.0f, 24.0f, "", 20.0f}, "uidb:s:glims");
+    const std::string transparent = GetVar("_level0") + GetMember("BBH") + Push("s:\"_alpha\" i:0") + " SetMember\n";
+    return s.Write(files, transparent, true);
+}
+
+WriteStatus BuildDemoCATFiles(const char*, std::vector<BigMemberFile>& files)
+{
+    CatalogueScreen s("CAT");
+    s.Box("CAT_panel", {kCATLeft, kCATTop}, kCATWidth, kCATHeight, kCATColour);
+    for (const ScreenMoviePicture& p : DemoCATPictures()) s.Picture(p);
+    for (const ScreenMovieField& f : DemoCATFields()) s.Field(f, "getloc:" + f.loc);
+    s.Place(s.b.AnswerClip("CAT_ShowCallback", kCATAnswerFrames), {}, "fn_show");
+    s.Place(s.b.AnswerClip("CAT_HideCallback", kCATAnswerFrames), {}, "fn_hide");
+    const auto visible = [](const char* on) {
+        return GetVar("_level0") + GetMember("CAT") + Push(std::string("s:\"_visible\" b:") + on) + " SetMember\n";
+    };
+    const std::string functions = RootFunction("catShow", "", visible("1") + s.b.PlayAnswer("fn_show")) +
+                                  RootFunction("catHide", "", visible("0") + s.b.PlayAnswer("fn_hide"));
+    return s.Write(files, functions, false);
+}
+
+WriteStatus BuildDemoBBSFiles(const char*, std::vector<BigMemberFile>& files)
+{
+    ScreenMovieTable t;
+    t.code = "BBS";
+    t.reads = {"BBS_config", "BBS_iniSelect", "BBS_noTitle", "BBS_OpenAsChild"};
+    t.reports = {{0, "kestu_catalog_sections_ready"}};
+    t.boxes = {{"BBS_panel", {kBBSLeft - 24.0f, 24.0f}, 2.0f * kBBSColumnStep + 8.0f, 380.0f, kCATColour}};
+    t.fields = {{"BBS_title", {kBBSLeft + 32.0f, 32.0f}, 300.0f, 28.0f, "BBS_title", 24.0f},
+                {"BBS_section0", {kBBSLeft, 52.0f}, 160.0f, 20.0f, "BBS_section0", 16.0f},
+                {"BBS_section1", {kBBSLeft + kBBSColumnStep, 52.0f}, 160.0f, 20.0f, "BBS_section1", 16.0f}};
+    t.pictures = {{"BBS_titleIcn", {kBBSLeft, 30.0f}, 24.0f, 24.0f}};
+    const int32_t sizes[] = {PCTTarget::kObjectSectionSize, PCTTarget::kObjectRows - PCTTarget::kObjectSectionSize};
+    for (int32_t section = 0; section < 2; ++section) {
+        for (int32_t row = 0; row < sizes[section]; ++row) {
+            char entry[32], slot[32];
+            std::snprintf(entry, sizeof entry, "%d_%d", int(section), int(row));
+            std::snprintf(slot, sizeof slot, "BBS_icn_%d_%02d", int(section), int(row));
+            const ScreenMoviePlace at{kBBSLeft + kBBSColumnStep * float(section), kBBSTop + kBBSRowStep * float(row)};
+            t.buttons.push_back({"b" + std::to_string(section) + "_" + std::to_string(row),
+                                 at,
+                                 kBBSButtonWidth,
+                                 kBBSSlot,
+                                 kScreenMovieOptionColour,
+                                 {"BBS_Hilite", entry},
+                                 {"BBS_Hit"}});
+            t.pictures.push_back({slot, {at.x + 2.0f, at.y}, kBBSSlot, kBBSSlot});
+        }
+    }
+    t.keys = {{'t', "1", "_Cancel"}};
+    return BuildScreenMovieFiles(t, files);
+}
+
+WriteStatus AddDemoCataloguePictures(std::vector<ResourceEntry>& entries)
+{
+    std::vector<uint32_t> ids;
+    CatalogueTablePictures(PCTTarget::BB5TabInfoForObjects, PCTTarget::kObjectRows, ids);
+    CatalogueTablePictures(PCTTarget::BB5TabInfoForHutObjects, 1, ids);
+    CatalogueTablePictures(PCTTarget::BB5TabInfoForWallpaper, 5, ids);
+    CatalogueTablePictures(PCTTarget::BB5TabInfoForFloors, 4, ids);
+    CatalogueTablePictures(PCTTarget::BB5TabInfoForTools, PCTTarget::kToolRows, ids);
+    for (const uint32_t icon : BBHTarget::ToolIcons) ids.push_back(icon);
+    for (const BBHTarget::Picture& picture : BBHTarget::Pictures) ids.push_back(picture.id);
+    ids.push_back(PCTTarget::kDefaultTitleIcon);
+    std::set<uint32_t> held;
+    for (const ResourceEntry& e : entries)
+        if (e.kind == "shaders") held.insert(ResourceEntryId(e));
+    std::vector<uint8_t> bytes;
+    for (const uint32_t id : ids) {
+        if (!held.insert(id).second) continue;
+        char name[24];
+        std::snprintf(name, sizeof name, "bbpicture%08x", unsigned(id));
+        uint8_t rgba[4];
+        CataloguePictureColour(id, rgba);
+        if (WriteStatus s = BuildColourTextureEntry(name, rgba, bytes); !s.Ok()) return s;
+        entries.push_back({"textures", name, bytes, 0});
+        ShaderFields f;
+        f.passes.resize(1);
+        f.passes[0].textureId = CalcResourceId(name);
+        if (WriteStatus s = BuildShaderEntry(name, f, bytes); !s.Ok()) return s;
+        entries.push_back({"shaders", name, bytes, id});
+    }
+    return WriteStatus::Success();
+}
+
+std::vector<UIStringEntry> DemoCatalogueRows()
+{
+    // The font has no money sign: the demo's money is in "G".
+    return {{"money_less_than_1000", u"<100s> G"},
+            {"money_greater_than_999", u"<1000s>,<100s> G"},
+            {"bb_hud_undo_ps2", u"UNDO"},
+            {"dov_exit", u"EXIT"}};
+}
+
+std::vector<UIStringEntry> DemoCataloguePDARows()
+{
+    return {
+        {"cat_mode_place", u"PLACE"},
+        {"cat_mode_place_hut", u"PLACE HUT"},
+        {"cat_mode_grab", u"MOVE"},
+        {"cat_tool_wall", u"WALLS"},
+        {"cat_tool_floor", u"FLOORS"},
+        {"cat_tool_wallpaper", u"WALLPAPER"},
+        {"cat_tool_wall_remove", u"REMOVE WALLS"},
+        {"cat_tool_floor_remove", u"REMOVE FLOORS"},
+        {"cat_tool_wallpaper_remove", u"REMOVE PAPER"},
+        {"cat_tool_object_clone", u"CLONE"},
+        {"cat_tool_object_grab", u"MOVE OBJECTS"},
+        {"catalog_objects", u"OBJECTS"},
+        {"main_buildbuy", u"BUILD AND BUY"},
+        {"header_catalog_buildbuy", u"CATALOGUE"},
+        {"cat_tab_huts", u"HUTS"},
+        {"cat_tab_wallpaper", u"WALLPAPER"},
+        {"cat_tab_floors", u"FLOORS"},
+        {"main_catalog_buy", u"BUY"},
+        {"main_catalog_build", u"BUILD"},
+    };
+}

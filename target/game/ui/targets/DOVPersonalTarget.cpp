@@ -6,6 +6,7 @@
 
 #include "common/base/stdio/NumberRead.h"
 #include "common/base/stdio/Sprintf.h"
+#include "common/engine/core/EControllerManager.h"
 #include "target/game/dov/DovMediator.h"
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/dov/DovVokRenderer.h"

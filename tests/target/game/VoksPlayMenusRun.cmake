@@ -90,6 +90,15 @@ set(loaded "${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4}"
 if(NOT loaded STREQUAL saved)
   message(FATAL_ERROR "saved person, neighbour, objects and people ${saved}, loaded ${loaded}")
 endif()
+# With its people back the loaded lot's clock runs as a new game's does, at
+# most a tick a frame: an empty lot ran a dozen.
+if(NOT text MATCHES "live play ends at frame ([0-9]+):[^\n]*\nlive play: ([0-9]+) ticks since the lot started")
+  message(FATAL_ERROR "live play did not end on the loaded lot:\n${text}")
+endif()
+math(EXPR frames "${CMAKE_MATCH_1} - 1954")
+if(CMAKE_MATCH_2 EQUAL 0 OR CMAKE_MATCH_2 GREATER frames)
+  message(FATAL_ERROR "the loaded lot ran ${CMAKE_MATCH_2} ticks in its ${frames} frames")
+endif()
 if(text MATCHES "saved objects could not be read")
   message(FATAL_ERROR "the loaded lot lost objects:\n${text}")
 endif()

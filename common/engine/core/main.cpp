@@ -7,7 +7,7 @@
 //
 //   voks --disc DIR [--host DIR] [--nand DIR] [--png-every N] [--frames N] [--lockstep] [--input FILE]
 //        [--window] [--trace-anim] [--trace-actions] [--trace-flow] [--capture-frames FILE N,N,...]
-//        [--raster-threads N]
+//        [--raster-threads N] [--nand-cut-write N]
 //
 // DIR is the disc folder; --host names the folder developer outputs, the
 // shown frames (frame00001.png, ...) and the sound (audio.wav, the whole
@@ -31,7 +31,10 @@
 // ending at the given display copies (1 for the first) in FILE, for the
 // frame benchmark (platform/gx/GXCapture.h); --raster-threads has N host
 // threads fill the frames' screen tiles (one per core by default; 1 draws
-// on the console's thread alone), to the same pictures whatever N. The
+// on the console's thread alone), to the same pictures whatever N;
+// --nand-cut-write has the Nth write to the internal memory store only half
+// its bytes, the device gone from then on as after a power cut, so that a
+// save cut short can be played (platform/nand/NANDHost.h). The
 // engine's trace goes to standard output; outside lockstep the CPU time the
 // run took per frame goes to standard error at the end, and with a window how
 // many frames were shown, dropped and waited for.
@@ -112,6 +115,7 @@ struct Options {
     uint32_t frames = kDefaultFrames;
     uint32_t pngEvery = 1;
     uint32_t rasterThreads = 0;  // one per core
+    uint32_t nandCutWrite = 0;   // none
     bool lockstep = false;
     bool window = false;
 };
@@ -165,6 +169,8 @@ bool ParseOptions(int argc, char** argv, Options* options)
             if (!ParseCounts(argv[++i], &options->captureCopies)) return false;
         } else if (std::strcmp(argv[i], "--raster-threads") == 0 && i + 1 < argc) {
             if (!ParseCount(argv[++i], &options->rasterThreads)) return false;
+        } else if (std::strcmp(argv[i], "--nand-cut-write") == 0 && i + 1 < argc) {
+            if (!ParseCount(argv[++i], &options->nandCutWrite)) return false;
         } else if (std::strcmp(argv[i], "--lockstep") == 0) {
             options->lockstep = true;
         } else if (std::strcmp(argv[i], "--window") == 0) {
@@ -264,7 +270,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: voks --disc DIR [--host DIR] [--nand DIR] [--png-every N] [--frames N] [--lockstep] "
                      "[--input FILE] [--window] [--trace-anim] [--trace-actions] [--trace-flow] "
-                     "[--capture-frames FILE N,N,...] [--raster-threads N]\n");
+                     "[--capture-frames FILE N,N,...] [--raster-threads N] [--nand-cut-write N]\n");
 #endif
         return 2;
     }
@@ -300,6 +306,7 @@ int main(int argc, char** argv)
     }
     DVDSetRootForHost(options.disc);
     NANDSetRootForHost(nand.empty() ? nullptr : nand.c_str());
+    if (options.nandCutWrite > 0) NANDCutWriteForTest(options.nandCutWrite);
     OSSetHostFolder(options.host);
     if (options.host) VISetFrameSinkForHost(options.pngEvery);
     if (options.capture) GXCaptureFramesForHost(options.capture, options.captureCopies);

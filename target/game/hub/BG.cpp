@@ -12,6 +12,7 @@
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
+#include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/ui/core/UIDB.h"
 
@@ -85,6 +86,12 @@ void BGExec_LoadHouse()
     const EGlobal* const hub = GetULMGlobals();
     Neighborhood* const hood = GetNeighborhood();
     if (hood && hub->_pCurHouse) hood->LoadHouse(GetNghResFile(), hub->_pCurHouse->GetLotNum(), hub->m_TransitionType);
+    // The lot loads whatever it can read: one that comes back short, or
+    // empty, says so.
+    const ObjectModule* const module = GetObjectModule();
+    if (hub->_pCurHouse && module && module->GetUnreadObjectCount() > 0)
+        ULMDbgTrace("Lot %d: %d saved objects could not be read\n", int(hub->_pCurHouse->GetLotNum()),
+                    int(module->GetUnreadObjectCount()));
     BG::End();
 }
 

@@ -71,6 +71,24 @@ void TraceFunds(const char* lead)
     ULMDbgTrace("%s with funds %d at second %d\n", lead, int(GetSimulatorFunds()), int(now.GetSecondsSinceEpoch()));
 }
 
+void TraceLot(const char* lead)
+{
+    if (cXPerson* const person = EGlobal::GetSelectedPerson()) {
+        const EVec3 head = HeadOf(person);
+        ULMDbgTrace("%s: selected person %d (neighbour %d), head (%.3f, %.3f, %.3f)\n", lead, int(person->GetID()),
+                    int(person->GetNeighborID()), head.x, head.y, head.z);
+    } else {
+        ULMDbgTrace("%s: no selected person\n", lead);
+    }
+    if (const EHouse* const house = EGlobal::GetHouse(); house && house->m_pObjectMan) {
+        TNodeList<IVokInstance*> drawables(false);
+        house->m_pObjectMan->GetObjects(drawables);
+        int objects = 0, persons = 0;
+        for (auto d = drawables.Head(); d; d = drawables.Next(d)) ++(drawables.GetData(d)->GetIsPerson() ? persons : objects);
+        ULMDbgTrace("%s: %d object drawables, %d person drawables\n", lead, objects, persons);
+    }
+}
+
 void TraceLivePlayAtEnd()
 {
     const ELiveMode* const live = GetGameData()->m_pLiveMode;
@@ -78,20 +96,7 @@ void TraceLivePlayAtEnd()
     const cSimulator* const sim = GetSimulator();
     TraceClock("live play ends", sim);
     ULMDbgTrace("live play: %d ticks since the lot started\n", int((sim ? sim->GetTicks() : 0) - s_startTick));
-    if (cXPerson* const person = EGlobal::GetSelectedPerson()) {
-        const EVec3 head = HeadOf(person);
-        ULMDbgTrace("live play: selected person %d (neighbour %d), head (%.3f, %.3f, %.3f)\n", int(person->GetID()),
-                    int(person->GetNeighborID()), head.x, head.y, head.z);
-    } else {
-        ULMDbgTrace("live play: no selected person\n");
-    }
-    if (const EHouse* const house = EGlobal::GetHouse(); house && house->m_pObjectMan) {
-        TNodeList<IVokInstance*> drawables(false);
-        house->m_pObjectMan->GetObjects(drawables);
-        int objects = 0, persons = 0;
-        for (auto d = drawables.Head(); d; d = drawables.Next(d)) ++(drawables.GetData(d)->GetIsPerson() ? persons : objects);
-        ULMDbgTrace("live play: %d object drawables, %d person drawables\n", objects, persons);
-    }
+    TraceLot("live play");
     if (const EVoksCam* const camera = GameData::GetPlayerCamera()) {
         const EVec3& eye = camera->GetEye();
         const EVec3& at = camera->GetTarget().m_vLookAt;

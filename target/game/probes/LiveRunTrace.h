@@ -1,9 +1,10 @@
 // LiveRunTrace: the host's record of live play, for runs that are compared
 // line by line. Two lines when live mode becomes initialised (its frame, the
-// game clock and the simulator's tick then; the family's funds), one as a
-// game is saved (the funds and the clock it keeps), and one at the end of a
-// run that reached live play: the clock, the ticks since the lot started, the
-// selected person with their head and the player camera's eye and look-at.
+// game clock and the simulator's tick then; the family's funds), three as a
+// game is saved (the funds and the clock it keeps, the lot's selected person
+// and drawables), and one at the end of a run that reached live play: the
+// clock, the ticks since the lot started, the selected person with their
+// head, the lot's drawables and the player camera's eye and look-at.
 // With --trace-actions, one line more as each interaction a person runs
 // starts, so what the interaction sets off can be timed against the frames.
 // Application thread only.
@@ -16,6 +17,9 @@ class BString2;
 void TraceLiveModeInitialised();
 // "<lead> with funds F at second S": the family's funds and the game clock.
 void TraceFunds(const char* lead);
+// "<lead>: selected person P (neighbour N), head (x, y, z)" (or "no selected
+// person") and "<lead>: O object drawables, Q person drawables".
+void TraceLot(const char* lead);
 // Silent unless live mode is initialised.
 void TraceLivePlayAtEnd();
 // Silent unless the program was started with --trace-actions.

@@ -5,12 +5,14 @@
 #include "common/engine/core/FrameGlobals.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
 // Read once: the argument list does not change while the program runs.
 enum class FlowTraceState { kUnread, kOff, kOn };
 FlowTraceState s_flowTrace = FlowTraceState::kUnread;
+int32_t s_tracedRequest = 0;
 
 }  // namespace
 
@@ -23,7 +25,11 @@ bool IsOn()
     return s_flowTrace == FlowTraceState::kOn;
 }
 
-void SetOnForTest(bool on) { s_flowTrace = on ? FlowTraceState::kOn : FlowTraceState::kOff; }
+void SetOnForTest(bool on)
+{
+    s_flowTrace = on ? FlowTraceState::kOn : FlowTraceState::kOff;
+    s_tracedRequest = 0;
+}
 
 void StageDone(const char* who, int32_t stage)
 {
@@ -33,9 +39,11 @@ void StageDone(const char* who, int32_t stage)
     ULMDbgTrace("flow: frame %u %.*s stage %d done\n", unsigned(_framecount), length, who, int(stage));
 }
 
-void Request(int32_t request, int32_t current)
+void PendingRequest(int32_t request, int32_t current)
 {
-    if (IsOn()) ULMDbgTrace("flow: frame %u request %d from %d\n", unsigned(_framecount), int(request), int(current));
+    if (request != 0 && request != s_tracedRequest && IsOn())
+        ULMDbgTrace("flow: frame %u request %d from %d\n", unsigned(_framecount), int(request), int(current));
+    s_tracedRequest = request;
 }
 
 void Screen(const char* verb, const char* screen)
@@ -46,6 +54,20 @@ void Screen(const char* verb, const char* screen)
 void Value(const char* name, int32_t value)
 {
     if (IsOn()) ULMDbgTrace("flow: frame %u %s %d\n", unsigned(_framecount), name, int(value));
+}
+
+void Dialog(const char* owner, const char* body, const char* const* rows, int32_t count)
+{
+    if (!IsOn()) return;
+    std::string what = body ? body : "a dialog of";
+    const char* separator = " ";
+    for (int32_t i = 0; !body && rows && i < count; ++i) {
+        if (!rows[i]) continue;
+        what += separator;
+        what += rows[i];
+        separator = ", ";
+    }
+    ULMDbgTrace("flow: frame %u %s shows %s\n", unsigned(_framecount), owner ? owner : "?", what.c_str());
 }
 
 }  // namespace FlowTrace

@@ -225,10 +225,7 @@ void InLevelBaseState::Update(float seconds)
     }
 
     if (!IsFlowRequestPending() || GetFlowRequest() != GAMESTATE_WARDROBE) m_goingToDovStage = 0;
-    // A request waiting for its screen is seen again every frame: it is
-    // traced once.
-    if (IsFlowRequestPending() && GetFlowRequest() != m_tracedRequest) FlowTrace::Request(GetFlowRequest(), GetCurrentState());
-    m_tracedRequest = IsFlowRequestPending() ? GetFlowRequest() : GAMESTATE_NONE;
+    FlowTrace::PendingRequest(IsFlowRequestPending() ? GetFlowRequest() : GAMESTATE_NONE, GetCurrentState());
     if (!IsFlowRequestPending()) {
         const eGameState current = GetCurrentState();
         if (GetULMGlobals()->m_pauseMenuLockout &&

@@ -118,8 +118,6 @@ private:
     // replaces the wardrobe's: a wardrobe request cut off half-way must
     // not let the next one skip the house save and the auto-save.
     int32_t m_goingToDovStage = 0;
-    // The last request the trace named.
-    eGameState m_tracedRequest = GAMESTATE_NONE;
 };
 
 class InLevelStoryState final : public InLevelBaseState {

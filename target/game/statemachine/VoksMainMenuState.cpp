@@ -10,6 +10,7 @@
 #include "target/game/app/KelViewer.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/NghResFile.h"
+#include "target/game/statemachine/FlowTrace.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/statemachine/VoksStateMachine.h"
 #include "target/game/ui/core/UIDB.h"
@@ -107,6 +108,7 @@ void TheVoksMainMenuState::Update(float seconds)
 
     const int32_t returned = OwnerGetReturnVal();
     if (returned == 0) {
+        FlowTrace::PendingRequest(IsFlowRequestPending() ? GetFlowRequest() : GAMESTATE_NONE, GetCurrentState());
         AnswerRequest();
         return;
     }

@@ -161,7 +161,7 @@ void ObjSelector::SetUserLastName(const BString2& name)
 void ObjSelector::GetUserFullName(BString2& out) const
 {
     out = GetUserName();
-    if (fUserLastName != nullptr) {
+    if (fUserLastName != nullptr && fUserLastName->size() > 0) {
         out += u" ";
         out += *fUserLastName;
     }

@@ -210,9 +210,20 @@ ObjSelector* ObjectFolder::CreateNewUserSelector(bool pet)
 
 void ObjectFolder::DeleteUserSelectors()
 {
+    // Nothing reads the database again: a type of it destroyed here would be
+    // gone for every later game, and a save naming it would load without it.
     std::vector<ObjSelector*> made;
-    for (auto it = fSelectors.begin(); it != fSelectors.end(); ++it)
-        if ((*it)->FromUserObject() || (*it)->GetLocation() == 1) made.push_back(*it);
+    for (auto it = fSelectors.begin(); it != fSelectors.end(); ++it) {
+        ObjSelector* const sel = *it;
+        if (sel->GetLocation() == 1) {
+            made.push_back(sel);
+        } else if (sel->FromUserObject()) {
+            sel->SetVokDescription(nullptr);
+            const Vok::NPC npc = sel->GetServiceNPC();
+            sel->SetUserName(npc && npc.name().c_str() ? BString2(npc.name().c_str()) : BString2());
+            sel->SetUserLastName(BString2());
+        }
+    }
     for (ObjSelector* sel : made) RemoveSelector(sel);
 }
 
@@ -710,7 +721,9 @@ void ObjectFolder::LoadUserData(iResFile* file)
         if (id > m_fLastResID) m_fLastResID = id;
         UserDataSaveLoad record;
         if (ReconLoadObject(&record, blob, kUserResType) != 0 || !record.fValid) continue;
-        ObjSelector* const sel = AddUserSelector(record.fGUID, id, false);
+        ObjSelector* sel = GetSelectorByGUID(record.fGUID);
+        if (!sel) sel = AddUserSelector(record.fGUID, id, false);
+        else if (sel->GetLocation() == 1 || !sel->GetIsPerson()) sel = nullptr;
         if (!sel) continue;
         RelationshipRow row;
         TypeDataHub* const hub = GetTypeDataHub();

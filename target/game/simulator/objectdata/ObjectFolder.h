@@ -105,7 +105,9 @@ public:
     // A new GUID and the next def id, with an empty description; null when
     // no type could be made.
     ObjSelector* CreateNewUserSelector(bool pet);
-    // Removes every type the player made.
+    // Removes every type the player made. A type of the database that was
+    // handed a description (a family creation over the database's people)
+    // stays, as the database made it: without description or user names.
     void DeleteUserSelectors();
     int16_t GetLastResID() const { return m_fLastResID; }
     uint32_t GetUserTemplateID() const { return mGlobalUserResFileID; }
@@ -117,8 +119,9 @@ public:
     // result is 0 or the first failure; every person is tried.
     static constexpr int32_t kUserResType = 0x55736572;  // 'User'
     int32_t SaveUserData(iResFile* file);
-    // Makes a person type of each 'User' resource in index order; the
-    // highest id read becomes the last def id given.
+    // Makes a person type of each 'User' resource in index order, or hands
+    // its description and names to the database's person type of that GUID;
+    // the highest id read becomes the last def id given.
     void LoadUserData(iResFile* file);
 
     uint32_t CountSelectors() const { return fSelectors.size(); }

@@ -4,6 +4,7 @@
 #include "common/engine/core/EEngine.h"
 #include "target/game/app/KelViewer.h"
 #include "target/game/hub/EGlobal.h"
+#include "target/game/statemachine/FlowTrace.h"
 #include "target/game/statemachine/TRCStateMachine.h"
 #include "target/game/wii/BrummHomeButton.h"
 
@@ -63,6 +64,7 @@ void MemCardForgetDialogs(const void* owner)
 void MemCardUnshownDialog::Show(UIDialog& dialog, const MemCardDialogLayout& layout, const BString2& body,
                                 const char* owner)
 {
+    FlowTrace::Dialog(owner, layout.body, layout.rows, G2DTarget::kMaxSelections);
     if (!MemCardShowDialog(dialog, layout, body)) Note(dialog, owner);
 }
 

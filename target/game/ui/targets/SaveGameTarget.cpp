@@ -484,7 +484,9 @@ void SaveGameTarget::PrepareSave()
     House::ComputeAndStoreLotData();
     Neighborhood* const hood = GetNeighborhood();
     m_bLotSaveFailed = !hood || hood->SaveHouse(GetNghResFile()) != 0;
-    if (!m_bLotSaveFailed) TraceFunds("game saved");
+    if (m_bLotSaveFailed) return;
+    TraceFunds("game saved");
+    TraceLot("game saved");
 }
 
 void SaveGameTarget::HoldForSave()

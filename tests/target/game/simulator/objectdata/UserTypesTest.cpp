@@ -15,6 +15,7 @@ namespace {
 using UL = ObjDefinitionLayout;
 
 constexpr int32_t kChair = 0x3100;
+constexpr int32_t kDiscPerson = 0x3101;
 
 ObjDefinitionRecord UserRow(int16_t resID, int32_t guid, int16_t kind)
 {
@@ -39,7 +40,7 @@ protected:
         ObjectDataWorld::TearDown();
     }
 
-    // "a" holds a chair; "person" and "pet" the templates, whose first
+    // "a" holds a chair and a person; "person" and "pet" the templates, whose first
     // definitions carry the attributes a player-made type copies.
     void LoadTemplates(bool withTemplates)
     {
@@ -47,7 +48,7 @@ protected:
         image.files[0].name = "a";
         image.files[1].name = "person";
         image.files[2].name = "pet";
-        image.files[0].definitions = {UserRow(128, kChair, 1)};
+        image.files[0].definitions = {UserRow(128, kChair, 1), UserRow(129, kDiscPerson, 2)};
         ObjDefinitionRecord person = UserRow(128, 0x7777, 2);
         person.Set<UL::numTypeAttributes>(4);
         person.Set<UL::ratingFun>(9);
@@ -193,6 +194,43 @@ TEST_F(UserTypesTest, SavedPeopleAreNumberedInDefIDOrderAndComeBack)
     back->GetUserFullName(full);
     EXPECT_TRUE(full == BString2(u"Late Family"));
     EXPECT_EQ(back->GetDefinition().resID(), 2) << "def ids come back as the record ids";
+}
+
+// Family creation over the image's own people hands their types a
+// description, which makes them look player-made: the image is never read
+// again, so an unload that destroyed them would lose them for every later
+// game, and a save naming them would load without its people.
+TEST_F(UserTypesTest, AnImagePersonGivenADescriptionOutlivesTheUnloadAndTakesItsSaveBack)
+{
+    ObjSelector* const person = m_folder.GetSelectorByGUID(kDiscPerson);
+    ASSERT_NE(person, nullptr);
+    auto* const description = new DovVokDescription;
+    description->SetFirstName(u"Ann");
+    description->SetLastName(u"Reed");
+    person->SetVokDescription(description);
+    person->SetUserName(BString2(u"Ann"));
+    person->SetUserLastName(BString2(u"Reed"));
+    OpenFile();
+    ASSERT_EQ(m_folder.SaveUserData(&m_file), 0);
+    ASSERT_EQ(m_file.Count(ObjectFolder::kUserResType), 1) << "saved as a player-made person is";
+    WriteUser(2, kChair, u"Chair");
+
+    m_folder.DeleteUserSelectors();
+    ASSERT_EQ(m_folder.GetSelectorByGUID(kDiscPerson), person) << "the image's type stays";
+    EXPECT_FALSE(person->FromUserObject()) << "as the image made it";
+    BString2 full;
+    person->GetUserFullName(full);
+    EXPECT_TRUE(full.empty());
+
+    m_folder.LoadUserData(&m_file);
+    ASSERT_EQ(m_folder.GetSelectorByGUID(kDiscPerson), person) << "no second type of that GUID";
+    ASSERT_TRUE(person->FromUserObject());
+    EXPECT_TRUE(person->GetVokDescription()->GetFirstName() == BString2(u"Ann"));
+    person->GetUserFullName(full);
+    EXPECT_TRUE(full == BString2(u"Ann Reed"));
+    EXPECT_EQ(person->GetLocation(), 0);
+    EXPECT_EQ(person->GetDefinition().resID(), 129) << "its own definition";
+    EXPECT_FALSE(m_folder.GetSelectorByGUID(kChair)->FromUserObject()) << "a record never dresses an object";
 }
 
 TEST_F(UserTypesTest, WithoutATemplateNoPersonIsMade)

@@ -25,6 +25,19 @@ enum class KelDecodedKind : uint8_t {
     // A push list whose last item names the member the next instruction
     // (GetMember) reads.
     kPushGetMember,
+    // A push list whose last one or two items are the operands of the
+    // integer operator or comparison that runs next (the stack's top is the
+    // lower operand when the list has one item): the operator's form
+    // follows, each pushing only the items before its operands.
+    kPushAdd,
+    kPushSubtract,
+    kPushMultiply,
+    kPushBitAnd,
+    kPushBitOr,
+    kPushBitXor,
+    kPushLess,
+    kPushGreater,
+    kPushEqual,
     kStoreRegister,
     kPop,
     kBranchAlways,

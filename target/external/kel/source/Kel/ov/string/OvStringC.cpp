@@ -48,6 +48,56 @@ StringDataC* NewBlock(unsigned capacity)
     return data;
 }
 
+// Blocks given back while the runtime runs are kept a few at a time for the
+// next text that outgrows a block: a text built by concatenation gives back
+// the block of its previous value just as its next value needs one of about
+// that size, and the non-collected pool, which pools nothing, would hand
+// each to the host and take the next one from it. Small blocks are not
+// kept; the runtime's end gives every kept block back.
+constexpr unsigned kSpareBlocks = 4;
+constexpr unsigned kSmallestSpare = 64;
+constinit StringDataC* s_apSpareBlocks[kSpareBlocks] = {};
+constinit unsigned s_nNextSpare = 0;
+constinit bool s_bKeepSpares = false;
+
+void FreeBlock(StringDataC* data)
+{
+    gpNonGCPoolManager->Deallocate(data, data->m_uMaxSize + 9u);
+}
+
+void KeepOrFree(StringDataC* data)
+{
+    if (!s_bKeepSpares || data->m_uMaxSize < kSmallestSpare) return FreeBlock(data);
+    StringDataC*& slot = s_apSpareBlocks[s_nNextSpare];
+    s_nNextSpare = (s_nNextSpare + 1) % kSpareBlocks;
+    if (slot != nullptr) FreeBlock(slot);
+    slot = data;
+}
+
+void FreeSpareBlocks()
+{
+    for (StringDataC*& slot : s_apSpareBlocks) {
+        if (slot != nullptr) FreeBlock(slot);
+        slot = nullptr;
+    }
+    s_nNextSpare = 0;
+}
+
+// A block that holds at least `needed` bytes, for a text that asks for
+// `capacity`: a kept block no more than twice that size, else a new one.
+StringDataC* GrownBlock(unsigned needed, unsigned capacity)
+{
+    for (StringDataC*& slot : s_apSpareBlocks) {
+        StringDataC* const data = slot;
+        if (data == nullptr || data->m_uMaxSize < needed || data->m_uMaxSize > 2 * capacity) continue;
+        slot = nullptr;
+        *data = StringDataC{1, 0, data->m_uMaxSize, 0};
+        data->Text()[0] = '\0';
+        return data;
+    }
+    return NewBlock(capacity);
+}
+
 StringDataC* CopyBlock(const StringDataC* source)
 {
     StringDataC* data = NewBlock(source->m_uSize);
@@ -76,7 +126,7 @@ void Drop(StringDataC* data)
         --data->m_uRefCount;
         return;
     }
-    if (--data->m_uRefCount == 0) gpNonGCPoolManager->Deallocate(data, data->m_uMaxSize + 9u);
+    if (--data->m_uRefCount == 0) KeepOrFree(data);
 }
 
 bool IsPrivate(const StringDataC* data)
@@ -162,11 +212,19 @@ unsigned OvStringC::GetEmptyRefCount()
 void OvStringC::MemInitialize(KelUserFunctions* callbacks)
 {
     sKelCallbacks = callbacks;
+    s_bKeepSpares = true;
 }
 
 void OvStringC::MemUninitialize()
 {
     sKelCallbacks = nullptr;
+    s_bKeepSpares = false;
+    FreeSpareBlocks();
+}
+
+void OvStringC::FreeKeptBlocks()
+{
+    FreeSpareBlocks();
 }
 
 // Comparison.
@@ -252,7 +310,7 @@ StringDataC* OvStringC::ChangeBufferKeepOld(unsigned newSize, unsigned from, uns
         m_pData = Share(EmptyBlock());
         return old;
     }
-    StringDataC* data = NewBlock(std::min(newSize + newSize / 8, kMaxLength));
+    StringDataC* data = GrownBlock(newSize, std::min(newSize + newSize / 8, kMaxLength));
     data->m_uSize = static_cast<uint16_t>(finalSize);
     if (copyLength != 0) std::memcpy(data->Text(), old->Text() + from, copyLength);
     if (pushZero) data->Text()[finalSize] = '\0';

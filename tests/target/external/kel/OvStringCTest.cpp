@@ -210,8 +210,8 @@ TEST_F(OvStringCTest, GrowthLeavesAnEighthMore)
 
 // A large block given back is kept, and a text that outgrows a shared block
 // takes it when it holds the new text and is no more than twice the size the
-// growth asks for; small blocks go back to the pool at once, and the
-// runtime's end gives the kept ones back.
+// growth asks for; small and very large blocks go back to the pool at once,
+// and the runtime's end gives the kept ones back.
 TEST_F(OvStringCTest, AGrowingTextTakesALargeBlockGivenBackInsteadOfANewOne)
 {
     OvStringC::FreeKeptBlocks();
@@ -225,7 +225,8 @@ TEST_F(OvStringCTest, AGrowingTextTakesALargeBlockGivenBackInsteadOfANewOne)
         bool kept;
         bool taken;
     } cases[] = {{200, 200, true, true},   {200, 120, true, true}, {200, 202, true, false},
-                 {1000, 200, true, false}, {64, 62, true, true},   {63, 61, false, false}};
+                 {1000, 200, true, false}, {64, 62, true, true},   {63, 61, false, false},
+                 {4093, 4091, true, true}, {4097, 4095, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.lengthKept) + " kept, " + std::to_string(c.lengthGrown) + " grown");
         const void* given = nullptr;

@@ -247,11 +247,12 @@ template <bool (*Compare)(int32_t, int32_t)>
 }
 
 // A fused push list (kPushAdd and the rest): the items before the
-// operands are pushed; when the operator runs next and both operands are
-// held integers, it runs here on them, neither pushed, and its result takes
-// the place the handler leaves it in. Every other case pushes the operands
-// too and leaves the operator to run. Returns the operator's op, or the op
-// after it once run; `operands` is how many of them the list gave.
+// operands are pushed. When the operator runs next and both operands are
+// held integers they are read instead of pushed (the lower from the stack's
+// top under a one-item list), the operator's opcode byte is passed and
+// `taken` is set; every other case pushes the operands too and leaves the
+// operator to run. Returns the op that runs next: the operator's, unless
+// the list did not fit.
 [[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::pushOperands(LocalContextT* ctx, KelDecodedOp* op,
                                                                                KelDecodedKind operatorKind,
                                                                                int32_t& lower, int32_t& top,
@@ -259,6 +260,10 @@ template <bool (*Compare)(int32_t, int32_t)>
 {
     taken = false;
     const int32_t count = op->nNumber;
+    // A list that does not fit is the push handler's, as in runPush.
+    if (stack.GetCapacity() - stack.size() < count) [[unlikely]] {
+        return runHandler(ctx, op);
+    }
     ctx->pInstruction = op->pNextAt;
     const KelPushItem* const items = op->aItems;
     const int32_t first = count >= 2 ? count - 2 : 0;
@@ -285,9 +290,6 @@ template <bool (*Compare)(int32_t, int32_t)>
 template <int32_t (*IntOp)(int32_t, int32_t), KelDecodedKind Operator>
 [[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runPushOperator(LocalContextT* ctx, KelDecodedOp* op)
 {
-    if (stack.GetCapacity() - stack.size() < op->nNumber) [[unlikely]] {
-        return runHandler(ctx, op);
-    }
     int32_t lower = 0;
     int32_t top = 0;
     bool taken = false;
@@ -306,9 +308,6 @@ template <bool (*Compare)(int32_t, int32_t), KelDecodedKind Operator>
 [[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runPushComparison(LocalContextT* ctx,
                                                                                     KelDecodedOp* op)
 {
-    if (stack.GetCapacity() - stack.size() < op->nNumber) [[unlikely]] {
-        return runHandler(ctx, op);
-    }
     int32_t lower = 0;
     int32_t top = 0;
     bool taken = false;

@@ -53,9 +53,11 @@ StringDataC* NewBlock(unsigned capacity)
 // the block of its previous value just as its next value needs one of about
 // that size, and the non-collected pool, which pools nothing, would hand
 // each to the host and take the next one from it. Small blocks are not
-// kept; the runtime's end gives every kept block back.
+// kept, nor blocks so large that keeping them would hold much memory; the
+// runtime's end gives every kept block back.
 constexpr unsigned kSpareBlocks = 4;
 constexpr unsigned kSmallestSpare = 64;
+constexpr unsigned kLargestSpare = 4096;
 constinit StringDataC* s_apSpareBlocks[kSpareBlocks] = {};
 constinit unsigned s_nNextSpare = 0;
 constinit bool s_bKeepSpares = false;
@@ -67,7 +69,9 @@ void FreeBlock(StringDataC* data)
 
 void KeepOrFree(StringDataC* data)
 {
-    if (!s_bKeepSpares || data->m_uMaxSize < kSmallestSpare) return FreeBlock(data);
+    if (!s_bKeepSpares || data->m_uMaxSize < kSmallestSpare || data->m_uMaxSize > kLargestSpare) {
+        return FreeBlock(data);
+    }
     StringDataC*& slot = s_apSpareBlocks[s_nNextSpare];
     s_nNextSpare = (s_nNextSpare + 1) % kSpareBlocks;
     if (slot != nullptr) FreeBlock(slot);
@@ -212,6 +216,9 @@ unsigned OvStringC::GetEmptyRefCount()
 void OvStringC::MemInitialize(KelUserFunctions* callbacks)
 {
     sKelCallbacks = callbacks;
+    // Whatever an earlier runtime kept went with its pool.
+    for (StringDataC*& slot : s_apSpareBlocks) slot = nullptr;
+    s_nNextSpare = 0;
     s_bKeepSpares = true;
 }
 

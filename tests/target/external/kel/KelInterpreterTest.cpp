@@ -853,6 +853,11 @@ TEST_F(KelInterpreterTest, TheInstructionAfterABoundedRangeIsNotJoinedToItsLastO
         Push i:6 i:7
     EndFunction
     Add2
+    DefineFunction2 names 0 ()
+        Push i:0 s:"stores"
+    EndFunction
+    CallFunction
+    Pop
     Push i:0 s:"compares"
     CallFunction
     StoreRegister 0
@@ -864,6 +869,10 @@ TEST_F(KelInterpreterTest, TheInstructionAfterABoundedRangeIsNotJoinedToItsLastO
     Push i:0 s:"pushes"
     CallFunction
     StoreRegister 4
+    Pop
+    Push i:0 s:"names"
+    CallFunction
+    StoreRegister 5
     Pop
     BranchAlways done
 away:
@@ -878,6 +887,7 @@ done:
     EXPECT_EQ(Text(Slot(0)), "true");
     EXPECT_EQ(Text(Slot(2)), "5");
     EXPECT_EQ(Text(Slot(4)), "6") << "a body ending in its operands' push is not joined to the operator after it";
+    EXPECT_EQ(Text(Slot(5)), "0") << "a body ending in a name's push does not call it";
     EXPECT_TRUE(Slot(3).isTheUndefinedValue()) << "no run reached the code after the branch";
     EXPECT_EQ(StackSize(), 0);
     End();

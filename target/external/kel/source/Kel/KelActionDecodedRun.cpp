@@ -50,6 +50,17 @@ const OvStringC* MemberReadNext(const ELoadedBlock& image, uint32_t next, const 
     return KelPlainMemberText(last.word().reference());
 }
 
+// The text of a push list's last item when it is a plain name that the
+// CallFunction after the list calls; null otherwise.
+const OvStringC* CalledNameNext(const ELoadedBlock& image, uint32_t next, const KelDecodedOp* op)
+{
+    if (op->nNumber <= 0 || next >= image.nSize || image.pBytes[next] != KelActionCallFunction) return nullptr;
+    const KelPushItem last = op->aItems[op->nNumber - 1];
+    if (!last.isWord() || !last.word().isReference()) return nullptr;
+    const OvStringC* const text = KelPlainMemberText(last.word().reference());
+    return text != nullptr && KelIsPlainName(*text) ? text : nullptr;
+}
+
 // Whether a push item may push a held integer: a register, a dictionary
 // entry or an integer constant. What it holds is known only when it runs.
 bool MayPushInteger(KelPushItem item)
@@ -164,6 +175,9 @@ KelDecodedOp* KelActionInterpreter::decodeOp(LocalContextT* ctx, uint32_t offset
             if (const OvStringC* const name = MemberReadNext(image, instruction.nNext, op)) {
                 op->pMemberName = name;
                 op->kind = KelDecodedKind::kPushGetMember;
+            } else if (const OvStringC* const called = CalledNameNext(image, instruction.nNext, op)) {
+                op->pMemberName = called;
+                op->kind = KelDecodedKind::kPushCallFunction;
             } else if (instruction.nNext < image.nSize) {
                 op->kind = PushOperatorKind(op, KindOf(image.pBytes[instruction.nNext]));
             }

@@ -108,6 +108,44 @@ inline KelDecodedOp* KelActionInterpreter::runHandler(LocalContextT* ctx, KelDec
     return next;
 }
 
+// A call by a plain name right after the push of its name: when the
+// running function's scope chain or the plain object the code runs in has
+// the name, as CallFunction looks it up first, the function is called with
+// the name neither pushed nor popped. Every other case pushes the name and
+// leaves the call to CallFunction's handler.
+inline KelDecodedOp* KelActionInterpreter::runPushCallFunction(LocalContextT* ctx, KelDecodedOp* op)
+{
+    const int32_t count = op->nNumber;
+    if (stack.GetCapacity() - stack.size() < count) [[unlikely]] {
+        return runHandler(ctx, op);
+    }
+    ctx->pInstruction = op->pNextAt;
+    const KelPushItem* const items = op->aItems;
+    for (int32_t i = 0; i < count - 1; ++i) {
+        if (!pushFitting(items[i])) return nextOp(ctx, op);
+    }
+    KelDecodedOp* const next = nextOp(ctx, op);
+    KelValue* const context = ctx->pCurrentContext;
+    if (KelDecodedRuns::Follows(ctx, next) && next->opcode == KelActionCallFunction &&
+        ctx->pInstruction < ctx->pStopAt && !doUnwindStack() && ctx->pCurWith == nullptr && context != nullptr &&
+        context->isObject()) {
+        KelValue* function = mpCurrentFunction != nullptr ? mpCurrentFunction->GetInScopeChain(op->pMemberName) : nullptr;
+        if (function == nullptr) function = context->c_object()->Lookup(op->pMemberName);
+        if (function != nullptr) {
+            ++ctx->pInstruction;
+            // The argument count lies where the name would: on top.
+            const int n = taggedAt(0).toInteger();
+            KelFastAddRef(function);
+            stackPop(std::min(1, stack.size()));
+            callFunction(context, function, n);
+            KelFastRelease(function);
+            return ctx->pInstruction == next->pNextAt ? nextOp(ctx, next) : &gKelNoInstruction;
+        }
+    }
+    pushFitting(items[count - 1]);
+    return next;
+}
+
 [[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runStoreRegister(LocalContextT* ctx, KelDecodedOp* op)
 {
     ctx->pInstruction = op->pNextAt;
@@ -341,6 +379,8 @@ template <bool (*Compare)(int32_t, int32_t), KelDecodedKind Operator>
             return runPushComparison<KelDecodedRuns::Above, KelDecodedKind::kGreater>(ctx, op);
         case KelDecodedKind::kPushEqual:
             return runPushComparison<KelDecodedRuns::Equal, KelDecodedKind::kEqual>(ctx, op);
+        case KelDecodedKind::kPushCallFunction:
+            return runPushCallFunction(ctx, op);
         case KelDecodedKind::kStoreRegister:
             return runStoreRegister(ctx, op);
         case KelDecodedKind::kPop:

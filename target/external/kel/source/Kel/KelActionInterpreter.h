@@ -445,6 +445,7 @@ private:
     KelDecodedOp* runHandler(LocalContextT* ctx, KelDecodedOp* op);
     KelDecodedOp* runPush(LocalContextT* ctx, KelDecodedOp* op);
     KelDecodedOp* runPushGetMember(LocalContextT* ctx, KelDecodedOp* op);
+    KelDecodedOp* runPushCallFunction(LocalContextT* ctx, KelDecodedOp* op);
     KelDecodedOp* runStoreRegister(LocalContextT* ctx, KelDecodedOp* op);
     KelDecodedOp* runBranchIf(LocalContextT* ctx, KelDecodedOp* op);
     template <int32_t (*IntOp)(int32_t, int32_t)>

@@ -38,6 +38,9 @@ enum class KelDecodedKind : uint8_t {
     kPushLess,
     kPushGreater,
     kPushEqual,
+    // A push list whose last item is the plain name a CallFunction after it
+    // calls.
+    kPushCallFunction,
     kStoreRegister,
     kPop,
     kBranchAlways,
@@ -74,7 +77,8 @@ struct KelDecodedOp {
     const unsigned char* pTargetAt = nullptr;
     // A push list's items, as its slots named them when it was decoded.
     const KelPushItem* aItems = nullptr;
-    // For kPushGetMember, the text of the member's name (the last item's).
+    // For kPushGetMember and kPushCallFunction, the text of the name the
+    // last item pushes.
     const OvStringC* pMemberName = nullptr;
     // A push list's item count, or a register's number.
     int32_t nNumber = 0;

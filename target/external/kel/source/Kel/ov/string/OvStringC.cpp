@@ -55,12 +55,12 @@ StringDataC* NewBlock(unsigned capacity)
 // each to the host and take the next one from it. Small blocks are not
 // kept, nor blocks so large that keeping them would hold much memory; the
 // runtime's end gives every kept block back.
-constexpr unsigned kSpareBlocks = 4;
-constexpr unsigned kSmallestSpare = 64;
-constexpr unsigned kLargestSpare = 4096;
-constinit StringDataC* s_apSpareBlocks[kSpareBlocks] = {};
-constinit unsigned s_nNextSpare = 0;
-constinit bool s_bKeepSpares = false;
+constexpr unsigned kKeptBlocks = 4;
+constexpr unsigned kSmallestKept = 64;
+constexpr unsigned kLargestKept = 4096;
+constinit StringDataC* s_apKeptBlocks[kKeptBlocks] = {};
+constinit unsigned s_nNextKept = 0;
+constinit bool s_bKeepBlocks = false;
 
 void FreeBlock(StringDataC* data)
 {
@@ -69,29 +69,20 @@ void FreeBlock(StringDataC* data)
 
 void KeepOrFree(StringDataC* data)
 {
-    if (!s_bKeepSpares || data->m_uMaxSize < kSmallestSpare || data->m_uMaxSize > kLargestSpare) {
+    if (!s_bKeepBlocks || data->m_uMaxSize < kSmallestKept || data->m_uMaxSize > kLargestKept) {
         return FreeBlock(data);
     }
-    StringDataC*& slot = s_apSpareBlocks[s_nNextSpare];
-    s_nNextSpare = (s_nNextSpare + 1) % kSpareBlocks;
+    StringDataC*& slot = s_apKeptBlocks[s_nNextKept];
+    s_nNextKept = (s_nNextKept + 1) % kKeptBlocks;
     if (slot != nullptr) FreeBlock(slot);
     slot = data;
-}
-
-void FreeSpareBlocks()
-{
-    for (StringDataC*& slot : s_apSpareBlocks) {
-        if (slot != nullptr) FreeBlock(slot);
-        slot = nullptr;
-    }
-    s_nNextSpare = 0;
 }
 
 // A block that holds at least `needed` bytes, for a text that asks for
 // `capacity`: a kept block no more than twice that size, else a new one.
 StringDataC* GrownBlock(unsigned needed, unsigned capacity)
 {
-    for (StringDataC*& slot : s_apSpareBlocks) {
+    for (StringDataC*& slot : s_apKeptBlocks) {
         StringDataC* const data = slot;
         if (data == nullptr || data->m_uMaxSize < needed || data->m_uMaxSize > 2 * capacity) continue;
         slot = nullptr;
@@ -217,21 +208,25 @@ void OvStringC::MemInitialize(KelUserFunctions* callbacks)
 {
     sKelCallbacks = callbacks;
     // Whatever an earlier runtime kept went with its pool.
-    for (StringDataC*& slot : s_apSpareBlocks) slot = nullptr;
-    s_nNextSpare = 0;
-    s_bKeepSpares = true;
+    for (StringDataC*& slot : s_apKeptBlocks) slot = nullptr;
+    s_nNextKept = 0;
+    s_bKeepBlocks = true;
 }
 
 void OvStringC::MemUninitialize()
 {
     sKelCallbacks = nullptr;
-    s_bKeepSpares = false;
-    FreeSpareBlocks();
+    s_bKeepBlocks = false;
+    FreeKeptBlocks();
 }
 
 void OvStringC::FreeKeptBlocks()
 {
-    FreeSpareBlocks();
+    for (StringDataC*& slot : s_apKeptBlocks) {
+        if (slot != nullptr) FreeBlock(slot);
+        slot = nullptr;
+    }
+    s_nNextKept = 0;
 }
 
 // Comparison.

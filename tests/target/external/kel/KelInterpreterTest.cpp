@@ -525,13 +525,18 @@ TEST_F(KelInterpreterTest, ARegisterOutsideTheBlockEndsTheExecution)
     Push r:128
     StoreRegister 0
     End
+.stream readoperand
+    Push r:128 i:1
+    Add2
+    StoreRegister 0
+    End
 .stream last
     Push i:7
     StoreRegister 127
     End
 )");
     ASSERT_EQ(KelScriptFunctionBase::snRegisterBlockSize, 128);
-    for (const char* stream : {"store", "read"}) {
+    for (const char* stream : {"store", "read", "readoperand"}) {
         Begin();
         RunFrame(stream);
         EXPECT_TRUE(gKelActionInterpreter.isAborting()) << stream;
@@ -787,6 +792,46 @@ TEST_F(KelInterpreterTest, AnIntegerComparisonBranchesAsItsBooleanWould)
     }
 }
 
+// A push list whose last items are an operator's operands runs the operator
+// on them without pushing them: whatever the operands hold (registers,
+// constants, the stack's top under a one-item list; integers or not), the
+// result must be the one the operator gives when the push stands apart.
+TEST_F(KelInterpreterTest, AnOperatorRightAfterThePushOfItsOperandsGivesWhatItGivesApart)
+{
+    const char* const ops[] = {"Add2",   "Subtract", "Multiply", "BitAnd", "BitOr",
+                               "BitXor", "LessThan2", "Greater", "Equals"};
+    // Register 1 holds each of these in turn; register 2 holds 5.
+    const char* const held[] = {"i:12", "i:-7", "f:2.5", "s:\"12\"", "s:\"ab\"", "b:1", "u"};
+    const struct {
+        const char* joined;
+        const char* apart;
+    } forms[] = {
+        {" Push r:1 r:2\n", " Push r:1\n Push r:2\n StackSwap\n StackSwap\n"},
+        {" Push i:3 r:1\n", " Push i:3\n Push r:1\n StackSwap\n StackSwap\n"},
+        {" Push r:2 r:1 i:9\n", " Push r:2 r:1\n Push i:9\n StackSwap\n StackSwap\n"},
+        {" Push r:1\n StackSwap\n StackSwap\n Push r:2\n", " Push r:1 r:2\n StackSwap\n StackSwap\n"},
+    };
+    const auto run = [this](const std::string& value, const std::string& body) {
+        const std::string store = value == "u" ? "" : " Push " + value + "\n StoreRegister 1\n Pop\n";
+        Prepare(".stream main\n" + store + " Push i:5\n StoreRegister 2\n Pop\n" + body +
+                " StoreRegister 0\n Pop\n End\n");
+        Begin();
+        RunFrame();
+        std::string result = Text(Slot(0)) + " with " + std::to_string(StackSize()) + " left";
+        End();
+        return result;
+    };
+    for (const char* op : ops) {
+        for (const char* value : held) {
+            for (const auto& form : forms) {
+                SCOPED_TRACE(std::string(op) + ", register 1 " + value + ":\n" + form.joined);
+                const std::string line = std::string(" ") + op + "\n";
+                EXPECT_EQ(run(value, form.joined + line), run(value, form.apart + line));
+            }
+        }
+    }
+}
+
 // A body is a bounded range: a comparison or a store at its last byte keeps
 // its value as the result, and the branch or Pop that follows the body in
 // the image is not taken into it.
@@ -804,6 +849,15 @@ TEST_F(KelInterpreterTest, TheInstructionAfterABoundedRangeIsNotJoinedToItsLastO
         StoreRegister 1
     EndFunction
     Pop
+    DefineFunction2 pushes 0 ()
+        Push i:6 i:7
+    EndFunction
+    Add2
+    DefineFunction2 names 0 ()
+        Push i:0 s:"stores"
+    EndFunction
+    CallFunction
+    Pop
     Push i:0 s:"compares"
     CallFunction
     StoreRegister 0
@@ -811,6 +865,14 @@ TEST_F(KelInterpreterTest, TheInstructionAfterABoundedRangeIsNotJoinedToItsLastO
     Push i:0 s:"stores"
     CallFunction
     StoreRegister 2
+    Pop
+    Push i:0 s:"pushes"
+    CallFunction
+    StoreRegister 4
+    Pop
+    Push i:0 s:"names"
+    CallFunction
+    StoreRegister 5
     Pop
     BranchAlways done
 away:
@@ -824,6 +886,8 @@ done:
     RunFrame();
     EXPECT_EQ(Text(Slot(0)), "true");
     EXPECT_EQ(Text(Slot(2)), "5");
+    EXPECT_EQ(Text(Slot(4)), "6") << "a body ending in its operands' push is not joined to the operator after it";
+    EXPECT_EQ(Text(Slot(5)), "0") << "a body ending in a name's push does not call it";
     EXPECT_TRUE(Slot(3).isTheUndefinedValue()) << "no run reached the code after the branch";
     EXPECT_EQ(StackSize(), 0);
     End();

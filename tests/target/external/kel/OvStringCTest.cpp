@@ -1,5 +1,6 @@
 // The runtime string: sharing and copy on write, the cached hash, edits and
 // their 16-bit limits.
+#include "target/external/kel/source/Kel/KelPoolManagers.h"
 #include "tests/target/external/kel/KelRuntimeFixture.h"
 
 #include <cstring>
@@ -205,6 +206,50 @@ TEST_F(OvStringCTest, GrowthLeavesAnEighthMore)
     text += "ijklmnopqrstuvwxyz123456";  // 32 bytes
     EXPECT_EQ(text.GetMaxSize(), 39u);   // 32 + 4, brought to a block
     EXPECT_EQ(sharer.GetMaxSize(), 11u);
+}
+
+// A large block given back is kept, and a text that outgrows a shared block
+// takes it when it holds the new text and is no more than twice the size the
+// growth asks for; small and very large blocks go back to the pool at once,
+// and the runtime's end gives the kept ones back.
+TEST_F(OvStringCTest, AGrowingTextTakesALargeBlockGivenBackInsteadOfANewOne)
+{
+    OvStringC::FreeKeptBlocks();
+    const auto items = [] { return gpNonGCPoolManager->GetItemsAllocated(); };
+    const uint32_t before = items();
+    // A text of lengthKept given back (its block holds that and 3 to 6
+    // more), then a text of lengthGrown shared and grown by two bytes.
+    const struct {
+        unsigned lengthKept;
+        unsigned lengthGrown;
+        bool kept;
+        bool taken;
+    } cases[] = {{200, 200, true, true},   {200, 120, true, true}, {200, 202, true, false},
+                 {1000, 200, true, false}, {64, 62, true, true},   {63, 61, false, false},
+                 {4093, 4091, true, true}, {4097, 4095, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lengthKept) + " kept, " + std::to_string(c.lengthGrown) + " grown");
+        const void* given = nullptr;
+        {
+            const OvStringC old(std::string(c.lengthKept, 'k').c_str());
+            given = old.GetStringData();
+        }
+        EXPECT_EQ(items(), before + (c.kept ? 1 : 0)) << "kept or given back";
+        {
+            const std::string text(c.lengthGrown, 'g');
+            OvStringC grown(text.c_str());
+            const OvStringC sharer(grown);
+            grown += "xy";
+            // A block given back to the pool may come back from the host at the same address.
+            if (c.kept) {
+                EXPECT_EQ(grown.GetStringData() == given, c.taken);
+            }
+            EXPECT_EQ(std::string(grown.c_str()), text + "xy");
+            EXPECT_EQ(std::string(sharer.c_str()), text);
+        }
+        OvStringC::FreeKeptBlocks();
+    }
+    EXPECT_EQ(items(), before);
 }
 
 TEST_F(OvStringCTest, DuplicateReserveAndTrim)

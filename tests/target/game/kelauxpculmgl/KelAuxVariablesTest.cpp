@@ -4,6 +4,7 @@
 #include "common/engine/resource/QuickdataManager.h"
 #include "target/external/kel/source/Kel/KelPlayer.h"
 #include "target/external/kel/source/Kel/KelValue/KelValueVector.h"
+#include "target/external/kel/source/Kel/ov/string/OvStringC.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/app/KelViewer.h"
 #include "target/game/kelauxpculmgl/KelAuxText.h"
@@ -98,8 +99,11 @@ TEST_F(KelAuxVariablesTest, AnAnswerIsFreedOnceItsValueIsMade)
 {
     m_object.answers = {{"long", std::string(200, 'q')}};
     Get("long");
+    // The runtime keeps a few large string blocks for reuse: only a leak grows past them.
+    OvStringC::FreeKeptBlocks();
     const size_t before = KelHeapHeld();
     for (int i = 0; i < 50; ++i) EXPECT_EQ(Get("long"), std::string(200, 'q'));
+    OvStringC::FreeKeptBlocks();
     EXPECT_EQ(KelHeapHeld(), before);
 }
 

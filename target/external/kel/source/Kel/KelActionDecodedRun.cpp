@@ -50,6 +50,55 @@ const OvStringC* MemberReadNext(const ELoadedBlock& image, uint32_t next, const 
     return KelPlainMemberText(last.word().reference());
 }
 
+// The text of a push list's last item when it is a plain name that the
+// CallFunction after the list calls; null otherwise.
+const OvStringC* CalledNameNext(const ELoadedBlock& image, uint32_t next, const KelDecodedOp* op)
+{
+    if (op->nNumber <= 0 || next >= image.nSize || image.pBytes[next] != KelActionCallFunction) return nullptr;
+    const KelPushItem last = op->aItems[op->nNumber - 1];
+    if (!last.isWord() || !last.word().isReference()) return nullptr;
+    const OvStringC* const text = KelPlainMemberText(last.word().reference());
+    return text != nullptr && KelIsPlainName(*text) ? text : nullptr;
+}
+
+// Whether a push item may push a held integer: a register, a dictionary
+// entry or an integer constant. What it holds is known only when it runs.
+bool MayPushInteger(KelPushItem item)
+{
+    return !item.isWord() || item.word().tag() == KelTaggedValue::kInteger;
+}
+
+// The fused form of a push list whose last items are the operands of the
+// integer operator or comparison of kind `next`; kPush when there is none.
+KelDecodedKind PushOperatorKind(const KelDecodedOp* op, KelDecodedKind next)
+{
+    const int32_t count = op->nNumber;
+    if (count <= 0 || !MayPushInteger(op->aItems[count - 1])) return KelDecodedKind::kPush;
+    if (count >= 2 && !MayPushInteger(op->aItems[count - 2])) return KelDecodedKind::kPush;
+    switch (next) {
+        case KelDecodedKind::kAdd:
+            return KelDecodedKind::kPushAdd;
+        case KelDecodedKind::kSubtract:
+            return KelDecodedKind::kPushSubtract;
+        case KelDecodedKind::kMultiply:
+            return KelDecodedKind::kPushMultiply;
+        case KelDecodedKind::kBitAnd:
+            return KelDecodedKind::kPushBitAnd;
+        case KelDecodedKind::kBitOr:
+            return KelDecodedKind::kPushBitOr;
+        case KelDecodedKind::kBitXor:
+            return KelDecodedKind::kPushBitXor;
+        case KelDecodedKind::kLess:
+            return KelDecodedKind::kPushLess;
+        case KelDecodedKind::kGreater:
+            return KelDecodedKind::kPushGreater;
+        case KelDecodedKind::kEqual:
+            return KelDecodedKind::kPushEqual;
+        default:
+            return KelDecodedKind::kPush;
+    }
+}
+
 // The form the run loop runs an opcode in, when it has one of its own.
 KelDecodedKind KindOf(uint8_t opcode)
 {
@@ -126,6 +175,11 @@ KelDecodedOp* KelActionInterpreter::decodeOp(LocalContextT* ctx, uint32_t offset
             if (const OvStringC* const name = MemberReadNext(image, instruction.nNext, op)) {
                 op->pMemberName = name;
                 op->kind = KelDecodedKind::kPushGetMember;
+            } else if (const OvStringC* const called = CalledNameNext(image, instruction.nNext, op)) {
+                op->pMemberName = called;
+                op->kind = KelDecodedKind::kPushCallFunction;
+            } else if (instruction.nNext < image.nSize) {
+                op->kind = PushOperatorKind(op, KindOf(image.pBytes[instruction.nNext]));
             }
             break;
         case KelDecodedKind::kStoreRegister:

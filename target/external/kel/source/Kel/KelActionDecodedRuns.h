@@ -108,6 +108,44 @@ inline KelDecodedOp* KelActionInterpreter::runHandler(LocalContextT* ctx, KelDec
     return next;
 }
 
+// A call by a plain name right after the push of its name: when the
+// running function's scope chain or the plain object the code runs in has
+// the name, as CallFunction looks it up first, the function is called with
+// the name neither pushed nor popped. Every other case pushes the name and
+// leaves the call to CallFunction's handler.
+inline KelDecodedOp* KelActionInterpreter::runPushCallFunction(LocalContextT* ctx, KelDecodedOp* op)
+{
+    const int32_t count = op->nNumber;
+    if (stack.GetCapacity() - stack.size() < count) [[unlikely]] {
+        return runHandler(ctx, op);
+    }
+    ctx->pInstruction = op->pNextAt;
+    const KelPushItem* const items = op->aItems;
+    for (int32_t i = 0; i < count - 1; ++i) {
+        if (!pushFitting(items[i])) return nextOp(ctx, op);
+    }
+    KelDecodedOp* const next = nextOp(ctx, op);
+    KelValue* const context = ctx->pCurrentContext;
+    if (KelDecodedRuns::Follows(ctx, next) && next->opcode == KelActionCallFunction &&
+        ctx->pInstruction < ctx->pStopAt && !doUnwindStack() && ctx->pCurWith == nullptr && context != nullptr &&
+        context->isObject()) {
+        KelValue* function = mpCurrentFunction != nullptr ? mpCurrentFunction->GetInScopeChain(op->pMemberName) : nullptr;
+        if (function == nullptr) function = context->c_object()->Lookup(op->pMemberName);
+        if (function != nullptr) {
+            ++ctx->pInstruction;
+            // The argument count lies where the name would: on top.
+            const int n = taggedAt(0).toInteger();
+            KelFastAddRef(function);
+            stackPop(std::min(1, stack.size()));
+            callFunction(context, function, n);
+            KelFastRelease(function);
+            return ctx->pInstruction == next->pNextAt ? nextOp(ctx, next) : &gKelNoInstruction;
+        }
+    }
+    pushFitting(items[count - 1]);
+    return next;
+}
+
 [[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runStoreRegister(LocalContextT* ctx, KelDecodedOp* op)
 {
     ctx->pInstruction = op->pNextAt;
@@ -180,9 +218,41 @@ template <int32_t Step>
     return nextOp(ctx, op);
 }
 
-// Compare(lower, top), as the comparison handlers do it: a conditional
-// branch that runs next takes the result at once, else the boolean takes the
-// operands' place.
+// A comparison's result, its opcode byte passed and `onStack` of its two
+// operands still on the stack, as the comparison handlers take it: a
+// conditional branch that runs next takes the result at once, else the
+// boolean takes the operands' place.
+[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::takeComparison(LocalContextT* ctx,
+                                                                                 KelDecodedOp* comparison, bool result,
+                                                                                 int onStack)
+{
+    KelDecodedOp* const next = nextOp(ctx, comparison);
+    const bool branchNext = KelDecodedRuns::Follows(ctx, next) &&
+                            (next->opcode == KelActionBranchIfTrue || next->opcode == KelActionBranchIfFalse);
+    const KelTaggedValue boolean = KelTaggedValue::Boolean(result);
+    if (branchNext && ctx->pInstruction < ctx->pStopAt && !doUnwindStack()) {
+        // A branch whose operand leaves the image ends the stream there, the boolean pushed.
+        if (next->kind != KelDecodedKind::kBranchIf) [[unlikely]] {
+            ctx->pInstruction = ctx->image.pBytes + ctx->image.nSize;
+            if (onStack == 0) stack.appendUnchecked(boolean);
+            if (onStack == 1) stack.slotAt(0) = boolean;
+            if (onStack == 2) stack.replaceTopTwo(boolean);
+            return &gKelNoInstruction;
+        }
+        ctx->pInstruction = next->pNextAt;
+        // The operands left are held integers: no reference to give back.
+        for (int i = 0; i < onStack; ++i) stack.removeTop();
+        KelDecodedOp* const after = jumpDecoded(ctx, next, result == (next->opcode == KelActionBranchIfTrue));
+        idleDrain();
+        return after;
+    }
+    if (onStack == 0) stack.appendUnchecked(boolean);
+    if (onStack == 1) stack.slotAt(0) = boolean;
+    if (onStack == 2) stack.replaceTopTwo(boolean);
+    return next;
+}
+
+// Compare(lower, top), as the comparison handlers do it.
 template <bool (*Compare)(int32_t, int32_t)>
 [[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runIntegerComparison(LocalContextT* ctx,
                                                                                        KelDecodedOp* op)
@@ -190,23 +260,98 @@ template <bool (*Compare)(int32_t, int32_t)>
     if (!KelDecodedRuns::TopTwoHeldIntegers(stack)) [[unlikely]] {
         return runHandler(ctx, op);
     }
-    const bool result = Compare(stack.at(1).integer(), stack.at(0).integer());
-    KelDecodedOp* const next = nextOp(ctx, op);
-    const bool branchNext = KelDecodedRuns::Follows(ctx, next) &&
-                            (next->opcode == KelActionBranchIfTrue || next->opcode == KelActionBranchIfFalse);
-    if (branchNext && ctx->pInstruction < ctx->pStopAt && !doUnwindStack()) {
-        // A branch whose operand leaves the image: the handler's case.
-        if (next->kind != KelDecodedKind::kBranchIf) [[unlikely]] {
-            return runHandler(ctx, op);
+    return takeComparison(ctx, op, Compare(stack.at(1).integer(), stack.at(0).integer()), 2);
+}
+
+// What a push item pushes, when that is a held integer, read with nothing
+// done: a register outside the block, which the push reports, and any
+// other value answer false.
+[[gnu::always_inline]] inline bool KelActionInterpreter::heldIntegerOf(KelPushItem item, int32_t& value) const
+{
+    KelTaggedValue entry = item.word();
+    if (!item.isWord()) {
+        if (item.kind() == KelPushItem::kRegister) {
+            const KelTaggedValue* const slot = KelScriptFunctionBase::RegisterSlot(item.number());
+            if (slot == nullptr) return false;
+            entry = *slot;
+            if (entry.isReference()) entry = KelTaggedValue::Unboxed(entry.reference());
+        } else {
+            entry = KelTaggedValue::Unboxed(OrUndefined(constantPool.At(item.number())));
         }
-        ctx->pInstruction = next->pNextAt;
-        stack.dropTopTwo();
-        KelDecodedOp* const after = jumpDecoded(ctx, next, result == (next->opcode == KelActionBranchIfTrue));
-        idleDrain();
-        return after;
     }
-    stack.replaceTopTwo(KelTaggedValue::Boolean(result));
+    if (entry.tag() != KelTaggedValue::kInteger) return false;
+    value = entry.integer();
+    return true;
+}
+
+// A fused push list (kPushAdd and the rest): the items before the
+// operands are pushed. When the operator runs next and both operands are
+// held integers they are read instead of pushed (the lower from the stack's
+// top under a one-item list), the operator's opcode byte is passed and
+// `taken` is set; every other case pushes the operands too and leaves the
+// operator to run. Returns the op that runs next: the operator's, unless
+// the list did not fit.
+[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::pushOperands(LocalContextT* ctx, KelDecodedOp* op,
+                                                                               KelDecodedKind operatorKind,
+                                                                               int32_t& lower, int32_t& top,
+                                                                               bool& taken)
+{
+    taken = false;
+    const int32_t count = op->nNumber;
+    // A list that does not fit is the push handler's, as in runPush.
+    if (stack.GetCapacity() - stack.size() < count) [[unlikely]] {
+        return runHandler(ctx, op);
+    }
+    ctx->pInstruction = op->pNextAt;
+    const KelPushItem* const items = op->aItems;
+    const int32_t first = count >= 2 ? count - 2 : 0;
+    for (int32_t i = 0; i < first; ++i) {
+        if (!pushFitting(items[i])) return nextOp(ctx, op);
+    }
+    KelDecodedOp* const next = nextOp(ctx, op);
+    if (KelDecodedRuns::Follows(ctx, next) && next->kind == operatorKind && ctx->pInstruction < ctx->pStopAt &&
+        !doUnwindStack() && heldIntegerOf(items[count - 1], top)) {
+        if (count >= 2 ? heldIntegerOf(items[count - 2], lower)
+                       : stack.size() >= 1 && stack.at(0).tag() == KelTaggedValue::kInteger) {
+            if (count < 2) lower = stack.at(0).integer();
+            ++ctx->pInstruction;
+            taken = true;
+            return next;
+        }
+    }
+    for (int32_t i = first; i < count; ++i) {
+        if (!pushFitting(items[i])) break;
+    }
     return next;
+}
+
+template <int32_t (*IntOp)(int32_t, int32_t), KelDecodedKind Operator>
+[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runPushOperator(LocalContextT* ctx, KelDecodedOp* op)
+{
+    int32_t lower = 0;
+    int32_t top = 0;
+    bool taken = false;
+    KelDecodedOp* const next = pushOperands(ctx, op, Operator, lower, top, taken);
+    if (!taken) return next;
+    const KelTaggedValue result = KelTaggedValue::Integer(IntOp(lower, top));
+    if (op->nNumber >= 2) {
+        stack.appendUnchecked(result);
+    } else {
+        stack.slotAt(0) = result;
+    }
+    return nextOp(ctx, next);
+}
+
+template <bool (*Compare)(int32_t, int32_t), KelDecodedKind Operator>
+[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runPushComparison(LocalContextT* ctx,
+                                                                                    KelDecodedOp* op)
+{
+    int32_t lower = 0;
+    int32_t top = 0;
+    bool taken = false;
+    KelDecodedOp* const next = pushOperands(ctx, op, Operator, lower, top, taken);
+    if (!taken) return next;
+    return takeComparison(ctx, next, Compare(lower, top), op->nNumber >= 2 ? 0 : 1);
 }
 
 [[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runDecoded(LocalContextT* ctx, KelDecodedOp* op)
@@ -216,6 +361,26 @@ template <bool (*Compare)(int32_t, int32_t)>
             return runPush(ctx, op);
         case KelDecodedKind::kPushGetMember:
             return runPushGetMember(ctx, op);
+        case KelDecodedKind::kPushAdd:
+            return runPushOperator<KelWrapAdd, KelDecodedKind::kAdd>(ctx, op);
+        case KelDecodedKind::kPushSubtract:
+            return runPushOperator<KelWrapSubtract, KelDecodedKind::kSubtract>(ctx, op);
+        case KelDecodedKind::kPushMultiply:
+            return runPushOperator<KelWrapMultiply, KelDecodedKind::kMultiply>(ctx, op);
+        case KelDecodedKind::kPushBitAnd:
+            return runPushOperator<KelBitAnd, KelDecodedKind::kBitAnd>(ctx, op);
+        case KelDecodedKind::kPushBitOr:
+            return runPushOperator<KelBitOr, KelDecodedKind::kBitOr>(ctx, op);
+        case KelDecodedKind::kPushBitXor:
+            return runPushOperator<KelBitXor, KelDecodedKind::kBitXor>(ctx, op);
+        case KelDecodedKind::kPushLess:
+            return runPushComparison<KelDecodedRuns::Below, KelDecodedKind::kLess>(ctx, op);
+        case KelDecodedKind::kPushGreater:
+            return runPushComparison<KelDecodedRuns::Above, KelDecodedKind::kGreater>(ctx, op);
+        case KelDecodedKind::kPushEqual:
+            return runPushComparison<KelDecodedRuns::Equal, KelDecodedKind::kEqual>(ctx, op);
+        case KelDecodedKind::kPushCallFunction:
+            return runPushCallFunction(ctx, op);
         case KelDecodedKind::kStoreRegister:
             return runStoreRegister(ctx, op);
         case KelDecodedKind::kPop:

@@ -33,6 +33,7 @@ class KelConstFile;
 class KelDecodedCode;
 class KelItemTable;
 struct KelDecodedOp;
+enum class KelDecodedKind : uint8_t;
 class KelPushItem;
 class KelScriptFunctionBase;
 
@@ -444,6 +445,7 @@ private:
     KelDecodedOp* runHandler(LocalContextT* ctx, KelDecodedOp* op);
     KelDecodedOp* runPush(LocalContextT* ctx, KelDecodedOp* op);
     KelDecodedOp* runPushGetMember(LocalContextT* ctx, KelDecodedOp* op);
+    KelDecodedOp* runPushCallFunction(LocalContextT* ctx, KelDecodedOp* op);
     KelDecodedOp* runStoreRegister(LocalContextT* ctx, KelDecodedOp* op);
     KelDecodedOp* runBranchIf(LocalContextT* ctx, KelDecodedOp* op);
     template <int32_t (*IntOp)(int32_t, int32_t)>
@@ -452,6 +454,14 @@ private:
     KelDecodedOp* runIntegerStep(LocalContextT* ctx, KelDecodedOp* op);
     template <bool (*Compare)(int32_t, int32_t)>
     KelDecodedOp* runIntegerComparison(LocalContextT* ctx, KelDecodedOp* op);
+    KelDecodedOp* takeComparison(LocalContextT* ctx, KelDecodedOp* comparison, bool result, int onStack);
+    bool heldIntegerOf(KelPushItem item, int32_t& value) const;
+    KelDecodedOp* pushOperands(LocalContextT* ctx, KelDecodedOp* op, KelDecodedKind operatorKind, int32_t& lower,
+                               int32_t& top, bool& taken);
+    template <int32_t (*IntOp)(int32_t, int32_t), KelDecodedKind Operator>
+    KelDecodedOp* runPushOperator(LocalContextT* ctx, KelDecodedOp* op);
+    template <bool (*Compare)(int32_t, int32_t), KelDecodedKind Operator>
+    KelDecodedOp* runPushComparison(LocalContextT* ctx, KelDecodedOp* op);
     // A decoded branch's jump when taken, from where the instruction pointer
     // stands after it; the op that runs next.
     KelDecodedOp* jumpDecoded(LocalContextT* ctx, KelDecodedOp* branch, bool taken);

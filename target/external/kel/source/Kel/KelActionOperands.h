@@ -118,6 +118,15 @@ inline OvStringC KelOperandText(KelTaggedValue value, bool undefinedNamed)
     return KelOperandText(value.Box(), undefinedNamed);
 }
 
+// The operand's text as KelOperandText gives it: a string value's own text,
+// read in place with no copy, or the text made in scratch.
+inline const OvStringC& KelOperandTextIn(KelTaggedValue value, bool undefinedNamed, OvStringC& scratch)
+{
+    if (value.isStringValue()) return static_cast<const KelString*>(value.reference())->str;
+    scratch = KelOperandText(value, undefinedNamed);
+    return scratch;
+}
+
 // The operands a handler consumes; an unbalanced stream never pops more than there is.
 inline void KelPopOperands(KelActionInterpreter* interp, int n)
 {
@@ -127,7 +136,10 @@ inline void KelPopOperands(KelActionInterpreter* interp, int n)
 // The text of first orders before second's, byte by byte (UTF-8 order).
 inline bool KelTextBelow(KelTaggedValue first, KelTaggedValue second)
 {
-    return std::strcmp(KelOperandText(first, false).c_str(), KelOperandText(second, false).c_str()) < 0;
+    OvStringC firstScratch;
+    OvStringC secondScratch;
+    return std::strcmp(KelOperandTextIn(first, false, firstScratch).c_str(),
+                       KelOperandTextIn(second, false, secondScratch).c_str()) < 0;
 }
 
 // Pops the n operands and pushes result in their place. Operands the stack
@@ -181,4 +193,17 @@ inline bool KelAppendToTemporaryText(KelActionInterpreter* interp)
     }
     interp->stackPop();
     return true;
+}
+
+// The texts of the two operands on top joined, lower first, in their
+// place: appended to the lower's own block when only the stack holds it,
+// else in a new string value.
+inline void KelPushJoinedText(KelActionInterpreter* interp)
+{
+    if (KelAppendToTemporaryText(interp)) return;
+    KelString* const result = KelString::Create();
+    OvStringC scratch;
+    result->str = KelOperandTextIn(interp->taggedAt(1), KelIsSwf7(), scratch);
+    result->str += KelOperandTextIn(interp->taggedAt(0), KelIsSwf7(), scratch);
+    KelReplaceOperands(interp, 2, result);
 }

@@ -50,11 +50,6 @@ void Push2(KelActionInterpreter* interp, KelTaggedValue result)
     KelReplaceOperands(interp, 2, result);
 }
 
-void Push2(KelActionInterpreter* interp, KelValue* result)
-{
-    KelReplaceOperands(interp, 2, result);
-}
-
 Tagged Bool(bool value)
 {
     return Tagged::Boolean(value);
@@ -375,11 +370,7 @@ void KelActionInterpreter::_FunctionKelActionAdd2(KelActionInterpreter* interp, 
     const Tagged tb = interp->taggedAt(1);
     if (BothIntegers(ta, tb)) return KelReplaceOperandsWithInteger(interp, 2, KelWrapAdd(ta.integer(), tb.integer()));
     if (ta.isStringValue() || tb.isStringValue()) {
-        if (KelAppendToTemporaryText(interp)) return;
-        KelString* const result = KelString::Create();
-        result->str = KelOperandText(tb, KelIsSwf7());
-        result->str += KelOperandText(ta, KelIsSwf7());
-        return Push2(interp, result);
+        return KelPushJoinedText(interp);
     }
     if (EitherUndefinedUnder7(ta, tb)) return Push2(interp, Tagged::Undefined());
     if ((ta.isInteger() || tb.isInteger()) && !ta.isFloat() && !tb.isFloat()) {

@@ -117,7 +117,9 @@ void KelActionInterpreter::_FunctionKelActionStringEquals(KelActionInterpreter* 
 
 void KelActionInterpreter::_FunctionKelActionStringLength(KelActionInterpreter* interp, LocalContextT*)
 {
-    KelReplaceOperands(interp, 1, KelTaggedValue::Integer(KelOperandText(interp->taggedAt(0), false).GetLength()));
+    OvStringC scratch;
+    const int32_t length = KelOperandTextIn(interp->taggedAt(0), false, scratch).GetLength();
+    KelReplaceOperands(interp, 1, KelTaggedValue::Integer(length));
 }
 
 void KelActionInterpreter::_FunctionKelActionSubString(KelActionInterpreter* interp, LocalContextT*)
@@ -127,11 +129,7 @@ void KelActionInterpreter::_FunctionKelActionSubString(KelActionInterpreter* int
 
 void KelActionInterpreter::_FunctionKelActionStringAdd(KelActionInterpreter* interp, LocalContextT*)
 {
-    if (KelAppendToTemporaryText(interp)) return;
-    KelString* const result = KelString::Create();
-    result->str = KelOperandText(interp->taggedAt(1), KelIsSwf7());
-    result->str += KelOperandText(interp->taggedAt(0), KelIsSwf7());
-    KelReplaceOperands(interp, 2, result);
+    KelPushJoinedText(interp);
 }
 
 void KelActionInterpreter::_FunctionKelActionToInteger(KelActionInterpreter* interp, LocalContextT*)
@@ -202,7 +200,9 @@ void KelActionInterpreter::_FunctionKelActionStringLessThan(KelActionInterpreter
 
 void KelActionInterpreter::_FunctionKelActionMBLength(KelActionInterpreter* interp, LocalContextT*)
 {
-    KelReplaceOperands(interp, 1, KelTaggedValue::Integer(KelOperandText(interp->taggedAt(0), false).UTF8_Size()));
+    OvStringC scratch;
+    const int32_t length = KelOperandTextIn(interp->taggedAt(0), false, scratch).UTF8_Size();
+    KelReplaceOperands(interp, 1, KelTaggedValue::Integer(length));
 }
 
 void KelActionInterpreter::_FunctionKelActionCharToAscii(KelActionInterpreter* interp, LocalContextT*)

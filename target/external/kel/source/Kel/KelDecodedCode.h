@@ -25,6 +25,22 @@ enum class KelDecodedKind : uint8_t {
     // A push list whose last item names the member the next instruction
     // (GetMember) reads.
     kPushGetMember,
+    // A push list whose last one or two items are the operands of the
+    // integer operator or comparison that runs next (the stack's top is the
+    // lower operand when the list has one item): the operator's form
+    // follows, each pushing only the items before its operands.
+    kPushAdd,
+    kPushSubtract,
+    kPushMultiply,
+    kPushBitAnd,
+    kPushBitOr,
+    kPushBitXor,
+    kPushLess,
+    kPushGreater,
+    kPushEqual,
+    // A push list whose last item is the plain name a CallFunction after it
+    // calls.
+    kPushCallFunction,
     kStoreRegister,
     kPop,
     kBranchAlways,
@@ -61,7 +77,8 @@ struct KelDecodedOp {
     const unsigned char* pTargetAt = nullptr;
     // A push list's items, as its slots named them when it was decoded.
     const KelPushItem* aItems = nullptr;
-    // For kPushGetMember, the text of the member's name (the last item's).
+    // For kPushGetMember and kPushCallFunction, the text of the name the
+    // last item pushes.
     const OvStringC* pMemberName = nullptr;
     // A push list's item count, or a register's number.
     int32_t nNumber = 0;

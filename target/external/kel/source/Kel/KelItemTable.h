@@ -32,16 +32,16 @@ public:
     static KelPushItem Of(KelValue* value);
 
     // kind() == kWord, in one test.
-    bool isWord() const { return (mBits & kMarkMask) < kRegisterMark; }
-    Kind kind() const
+    [[gnu::always_inline]] bool isWord() const { return (mBits & kMarkMask) < kRegisterMark; }
+    [[gnu::always_inline]] Kind kind() const
     {
         const uint64_t mark = mBits & kMarkMask;
         return mark == kRegisterMark ? kRegister : mark == kLookupMark ? kLookup : kWord;
     }
     // The word of a kWord item.
-    KelTaggedValue word() const { return KelTaggedValue::FromBits(mBits); }
+    [[gnu::always_inline]] KelTaggedValue word() const { return KelTaggedValue::FromBits(mBits); }
     // The register or dictionary index of a kRegister or kLookup item.
-    int32_t number() const { return static_cast<int32_t>(static_cast<uint32_t>(mBits >> 32)); }
+    [[gnu::always_inline]] int32_t number() const { return static_cast<int32_t>(static_cast<uint32_t>(mBits >> 32)); }
 
 private:
     // Tag values a stack word never has (KelTaggedValue::Tag ends at 4).

@@ -83,13 +83,18 @@ public:
 
     // Register i of the current frame as it is held. A register outside the
     // block ends the execution as an uncaught throw does and reads as undefined.
-    static KelTaggedValue GetRegisterTagged(int i)
+    [[gnu::always_inline]] static KelTaggedValue GetRegisterTagged(int i)
     {
         if (!IsInBlock(i)) {
             RegisterOutsideBlock();
             return KelTaggedValue::Undefined();
         }
         return spRegBlockCurrentFrameBase[i];
+    }
+    // Register i's word, or null outside the block, with nothing ended.
+    [[gnu::always_inline]] static const KelTaggedValue* RegisterSlot(int i)
+    {
+        return IsInBlock(i) ? &spRegBlockCurrentFrameBase[i] : nullptr;
     }
     // Register i as an object: a number or boolean held in place gets its
     // object here, which the register then refers to, so asking twice gives
@@ -157,7 +162,7 @@ private:
     void BindClip(KelValue* clip);
     KelFrameStack* Scope() const;
     // Registers are read and written by most instructions: the test is inline.
-    static bool IsInBlock(int i)
+    [[gnu::always_inline]] static bool IsInBlock(int i)
     {
         return i >= 0 && i < snRegistersInFrame;
     }

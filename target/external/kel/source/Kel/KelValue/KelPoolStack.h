@@ -37,17 +37,17 @@ public:
     }
 
     int GetNumElements() const { return m_nElements; }
-    int GetCapacity() const { return m_nCapacity; }
-    int size() const { return m_nElements; }
-    bool IsFull() const { return m_nElements >= m_nCapacity; }
+    [[gnu::always_inline]] int GetCapacity() const { return m_nCapacity; }
+    [[gnu::always_inline]] int size() const { return m_nElements; }
+    [[gnu::always_inline]] bool IsFull() const { return m_nElements >= m_nCapacity; }
 
     // Entry i counted from the top; the caller knows there are more than i.
-    E at(int i) const { return m_aElements[m_nElements - 1 - i]; }
+    [[gnu::always_inline]] E at(int i) const { return m_aElements[m_nElements - 1 - i]; }
     E top() const { return at(0); }
-    E& slotAt(int i) { return m_aElements[m_nElements - 1 - i]; }
+    [[gnu::always_inline]] E& slotAt(int i) { return m_aElements[m_nElements - 1 - i]; }
 
     // Appends without touching references; false when full.
-    bool append(E value)
+    [[gnu::always_inline]] bool append(E value)
     {
         if (IsFull()) return false;
         m_aElements[m_nElements++] = value;
@@ -55,23 +55,23 @@ public:
     }
     // Appends without the capacity test or touching references; the caller
     // has made sure there is room.
-    void appendUnchecked(E value) { m_aElements[m_nElements++] = value; }
+    [[gnu::always_inline]] void appendUnchecked(E value) { m_aElements[m_nElements++] = value; }
     // Puts value in place of the top two entries without touching
     // references; the caller knows there are two.
-    void replaceTopTwo(E value)
+    [[gnu::always_inline]] void replaceTopTwo(E value)
     {
         m_aElements[m_nElements - 2] = value;
         m_aElements[--m_nElements] = E();
     }
     // Removes the top two entries without touching references; the caller
     // knows there are two.
-    void dropTopTwo()
+    [[gnu::always_inline]] void dropTopTwo()
     {
         m_aElements[--m_nElements] = E();
         m_aElements[--m_nElements] = E();
     }
     // Removes the top entry and hands it over; the caller knows there is one.
-    E removeTop()
+    [[gnu::always_inline]] E removeTop()
     {
         const E value = m_aElements[--m_nElements];
         m_aElements[m_nElements] = E();

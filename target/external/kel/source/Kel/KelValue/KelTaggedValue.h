@@ -25,9 +25,9 @@ public:
     KelTaggedValue() = default;
 
     static KelTaggedValue Of(KelValue* value) { return KelTaggedValue(std::bit_cast<uintptr_t>(value)); }
-    static KelTaggedValue Integer(int32_t value) { return Held(kInteger, static_cast<uint32_t>(value)); }
+    [[gnu::always_inline]] static KelTaggedValue Integer(int32_t value) { return Held(kInteger, static_cast<uint32_t>(value)); }
     static KelTaggedValue Float(float value) { return Held(kFloat, std::bit_cast<uint32_t>(value)); }
-    static KelTaggedValue Boolean(bool value) { return Held(kBoolean, value ? 1u : 0u); }
+    [[gnu::always_inline]] static KelTaggedValue Boolean(bool value) { return Held(kBoolean, value ? 1u : 0u); }
     static KelTaggedValue Undefined() { return Held(kUndefined, 0); }
     // A defined integer, float or boolean object, or the undefined value,
     // held in place; any other value by its address.
@@ -50,12 +50,12 @@ public:
     // The word as bits, and back: for a table that keeps words beside marks
     // of its own in the three tag bits values above kUndefined leave free.
     uint64_t Bits() const { return mBits; }
-    static KelTaggedValue FromBits(uint64_t bits) { return KelTaggedValue(bits); }
+    [[gnu::always_inline]] static KelTaggedValue FromBits(uint64_t bits) { return KelTaggedValue(bits); }
 
-    Tag tag() const { return static_cast<Tag>(mBits & kTagMask); }
-    bool isReference() const { return tag() == kReference; }
+    [[gnu::always_inline]] Tag tag() const { return static_cast<Tag>(mBits & kTagMask); }
+    [[gnu::always_inline]] bool isReference() const { return tag() == kReference; }
     // The address of a value held by reference; the caller tests first.
-    KelValue* reference() const { return std::bit_cast<KelValue*>(static_cast<uintptr_t>(mBits)); }
+    [[gnu::always_inline]] KelValue* reference() const { return std::bit_cast<KelValue*>(static_cast<uintptr_t>(mBits)); }
 
     // The kind tests of KelValue, for a held value or the one referred to.
     [[gnu::always_inline]] bool isInteger() const
@@ -148,9 +148,9 @@ private:
     static constexpr uint64_t kTagMask = 7;
 
     explicit KelTaggedValue(uint64_t bits) : mBits(bits) {}
-    static KelTaggedValue Held(Tag tag, uint32_t payload) { return KelTaggedValue(uint64_t(payload) << 32 | tag); }
+    [[gnu::always_inline]] static KelTaggedValue Held(Tag tag, uint32_t payload) { return KelTaggedValue(uint64_t(payload) << 32 | tag); }
     template <class T>
-    T Payload() const
+    [[gnu::always_inline]] T Payload() const
     {
         return std::bit_cast<T>(static_cast<uint32_t>(mBits >> 32));
     }

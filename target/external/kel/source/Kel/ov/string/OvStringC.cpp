@@ -48,6 +48,51 @@ StringDataC* NewBlock(unsigned capacity)
     return data;
 }
 
+// Blocks given back while the runtime runs are kept a few at a time for the
+// next text that outgrows a block: a text built by concatenation gives back
+// the block of its previous value just as its next value needs one of about
+// that size, and the non-collected pool, which pools nothing, would hand
+// each to the host and take the next one from it. Small blocks are not
+// kept, nor blocks so large that keeping them would hold much memory; the
+// runtime's end gives every kept block back.
+constexpr unsigned kKeptBlocks = 4;
+constexpr unsigned kSmallestKept = 64;
+constexpr unsigned kLargestKept = 4096;
+constinit StringDataC* s_apKeptBlocks[kKeptBlocks] = {};
+constinit unsigned s_nNextKept = 0;
+constinit bool s_bKeepBlocks = false;
+
+void FreeBlock(StringDataC* data)
+{
+    gpNonGCPoolManager->Deallocate(data, data->m_uMaxSize + 9u);
+}
+
+void KeepOrFree(StringDataC* data)
+{
+    if (!s_bKeepBlocks || data->m_uMaxSize < kSmallestKept || data->m_uMaxSize > kLargestKept) {
+        return FreeBlock(data);
+    }
+    StringDataC*& slot = s_apKeptBlocks[s_nNextKept];
+    s_nNextKept = (s_nNextKept + 1) % kKeptBlocks;
+    if (slot != nullptr) FreeBlock(slot);
+    slot = data;
+}
+
+// A block that holds at least `needed` bytes, for a text that asks for
+// `capacity`: a kept block no more than twice that size, else a new one.
+StringDataC* GrownBlock(unsigned needed, unsigned capacity)
+{
+    for (StringDataC*& slot : s_apKeptBlocks) {
+        StringDataC* const data = slot;
+        if (data == nullptr || data->m_uMaxSize < needed || data->m_uMaxSize > 2 * capacity) continue;
+        slot = nullptr;
+        *data = StringDataC{1, 0, data->m_uMaxSize, 0};
+        data->Text()[0] = '\0';
+        return data;
+    }
+    return NewBlock(capacity);
+}
+
 StringDataC* CopyBlock(const StringDataC* source)
 {
     StringDataC* data = NewBlock(source->m_uSize);
@@ -76,7 +121,7 @@ void Drop(StringDataC* data)
         --data->m_uRefCount;
         return;
     }
-    if (--data->m_uRefCount == 0) gpNonGCPoolManager->Deallocate(data, data->m_uMaxSize + 9u);
+    if (--data->m_uRefCount == 0) KeepOrFree(data);
 }
 
 bool IsPrivate(const StringDataC* data)
@@ -162,11 +207,26 @@ unsigned OvStringC::GetEmptyRefCount()
 void OvStringC::MemInitialize(KelUserFunctions* callbacks)
 {
     sKelCallbacks = callbacks;
+    // Whatever an earlier runtime kept went with its pool.
+    for (StringDataC*& slot : s_apKeptBlocks) slot = nullptr;
+    s_nNextKept = 0;
+    s_bKeepBlocks = true;
 }
 
 void OvStringC::MemUninitialize()
 {
     sKelCallbacks = nullptr;
+    s_bKeepBlocks = false;
+    FreeKeptBlocks();
+}
+
+void OvStringC::FreeKeptBlocks()
+{
+    for (StringDataC*& slot : s_apKeptBlocks) {
+        if (slot != nullptr) FreeBlock(slot);
+        slot = nullptr;
+    }
+    s_nNextKept = 0;
 }
 
 // Comparison.
@@ -252,7 +312,7 @@ StringDataC* OvStringC::ChangeBufferKeepOld(unsigned newSize, unsigned from, uns
         m_pData = Share(EmptyBlock());
         return old;
     }
-    StringDataC* data = NewBlock(std::min(newSize + newSize / 8, kMaxLength));
+    StringDataC* data = GrownBlock(newSize, std::min(newSize + newSize / 8, kMaxLength));
     data->m_uSize = static_cast<uint16_t>(finalSize);
     if (copyLength != 0) std::memcpy(data->Text(), old->Text() + from, copyLength);
     if (pushZero) data->Text()[finalSize] = '\0';

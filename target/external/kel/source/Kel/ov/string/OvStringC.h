@@ -1,7 +1,8 @@
 // The runtime's string: one pointer to a shared, counted, copy-on-write block
 // of 8-bit text (UTF-8 where not plain ASCII) with a cached case-insensitive
 // 16-bit hash. Copies share the block; every edit first makes it private.
-// Blocks come from the non-collected pool; every empty string shares one
+// Blocks come from the non-collected pool, and a few large ones given back
+// are kept for the next text that grows; every empty string shares one
 // static block that is never freed. Lengths, capacities and share counts are
 // 16-bit: a block never takes a 65,536th sharer (that copy gets a block of
 // its own) and no edit makes a text longer than 65,535 bytes (it is cut).
@@ -142,8 +143,11 @@ public:
     static char* UTF8_SetCharacter(char* position, int codepoint);
 
     // The host's callback table, kept for the string class; no operation reads it.
+    // Between the two, blocks of large texts given back are kept for reuse.
     static void MemInitialize(KelUserFunctions* callbacks);
     static void MemUninitialize();
+    // Gives the kept blocks back to the pool, as the runtime's end does.
+    static void FreeKeptBlocks();
     // The shared empty block forgets its cached hash; for test fixtures only.
     static void ResetForTest();
     static KelUserFunctions* sKelCallbacks;

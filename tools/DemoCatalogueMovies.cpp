@@ -192,7 +192,9 @@ WriteStatus AddDemoCataloguePictures(std::vector<ResourceEntry>& entries)
     for (const uint32_t icon : BBHTarget::ToolIcons) ids.push_back(icon);
     for (const BBHTarget::Picture& picture : BBHTarget::Pictures) ids.push_back(picture.id);
     ids.push_back(PCTTarget::kDefaultTitleIcon);
-    std::set<uint32_t> held;
+    // The blank shader draws nothing wherever a screen clears a picture
+    // slot with it; a colour here would show through every such slot.
+    std::set<uint32_t> held = {UIObjectBase::kBlankShaderID};
     for (const ResourceEntry& e : entries)
         if (e.kind == "shaders") held.insert(ResourceEntryId(e));
     std::vector<uint8_t> bytes;

@@ -88,12 +88,12 @@ set(expected
   # their shaders, and the textures their skin is composited from add 328:
   # the skin of two sexes, five colours, four quadrants and three wear
   # states at two sizes, the clothing of every worn set with its masks and
-  # the tattoos. One picture id of the build screens' tables is the person
-  # editor's already, and is written once.
-  "Demo: \"shaders\" 414 of 414 referenced"
-  "Demo:   413 device shaders, 1 multi-state"
-  "Demo: \"textures\" 522 of 522 referenced"
-  "Demo:   522 device textures"
+  # the tattoos. Of the build screens' table pictures, one is the person
+  # editor's already and is written once, and the blank shader has none.
+  "Demo: \"shaders\" 413 of 413 referenced"
+  "Demo:   412 device shaders, 1 multi-state"
+  "Demo: \"textures\" 521 of 521 referenced"
+  "Demo:   521 device textures"
   "Demo: \"animations\" 35 of 35 referenced"
   "Demo:   1358 animated nodes"
   "Demo: \"models\" 72 of 72 referenced"
@@ -155,7 +155,7 @@ set(expected
   # icons 58, the build screens' movies and pictures 125; the people's
   # body-part models, morph targets, their shaders and skin textures 350 in
   # place of the two bodies.
-  "Demo: 1241 resources released, 0 still referenced"
+  "Demo: 1239 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

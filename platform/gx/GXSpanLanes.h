@@ -568,6 +568,9 @@ struct RowPairs {
         // Each texel of the changing axis blended along the fixed one, r g b a
         // in the low four words: below 2^16, so the words' wrapping sums hold it.
         __m128i previous = zero;
+        const auto storeEntry = [this](int32_t i, __m128i first, __m128i second) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(words + 8 * i), _mm_unpacklo_epi16(first, second));
+        };
         if (alongX) {
             const __m128i up = _mm_set1_epi16(int16_t(256 - weights[0])), down = _mm_set1_epi16(int16_t(weights[0]));
             const int32_t top = at[0] * row;
@@ -575,7 +578,7 @@ struct RowPairs {
                 const __m128i blended = _mm_add_epi16(_mm_mullo_epi16(tap(top + i), up),
                                                       _mm_mullo_epi16(tap(top + row + i), down));
                 const __m128i next = _mm_xor_si128(blended, bias);
-                if (i > 0) _mm_storeu_si128(reinterpret_cast<__m128i*>(words + 8 * (i - 1)), _mm_unpacklo_epi16(previous, next));
+                if (i > 0) storeEntry(i - 1, previous, next);
                 previous = next;
             }
         } else {
@@ -590,7 +593,7 @@ struct RowPairs {
                                                        zero);
                 const __m128i products = _mm_mullo_epi16(pair, weighted);
                 const __m128i next = _mm_xor_si128(_mm_add_epi16(products, _mm_srli_si128(products, 8)), bias);
-                if (i > 0) _mm_storeu_si128(reinterpret_cast<__m128i*>(words + 8 * (i - 1)), _mm_unpacklo_epi16(previous, next));
+                if (i > 0) storeEntry(i - 1, previous, next);
                 previous = next;
             }
         }
@@ -723,8 +726,11 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
     const bool rasLevel = w.Level() && colors[0].level && colors[1].level && colors[2].level && colors[3].level;
     const bool invLevel = SameBits(p.tex.invQ, p.w) ? w.Level() : invQ.Level();
     std::conditional_t<kTexels == Texels::kLinear, RowPairs<L>, NoRowPairs> pairs = [&] {
-        if constexpr (kTexels == Texels::kLinear) return RowPairs<L>(level, invLevel && texS.level, invLevel && texT.level);
-        else return NoRowPairs{};
+        if constexpr (kTexels == Texels::kLinear) {
+            return RowPairs<L>(level, invLevel && texS.level, invLevel && texT.level);
+        } else {
+            return NoRowPairs{};
+        }
     }();
     bool rowNaN = false;
     typename L::I rowSrc[2] = {};

@@ -94,6 +94,18 @@
 // subtracted copy's (10 % of them and a fifth of the time: the screen-sized
 // copy is read minified and skewed, two rows of pairs apart, from far in
 // the cache).
+// Working out once a row what is level along it (w's division, a colour
+// level in every channel), reading the bilinear taps of a row whose s or t
+// is fixed from a table blended along that axis for the row (its entries
+// permuted in registers where AVX2 has it), and asking for the taps of a
+// table larger than the cache eight groups ahead took one replay from 24.0,
+// 20.3 and 48.8 million instructions to 22.5, 20.4 and 46.9; with some 25 to
+// 70 runnable threads for the 15 cores, live play's CPU median went from 7.7
+// to 6.9 ms (its bilinear spans from 3.8 to 3.0 ms, the subtracted copy's
+// from 1.8 to 1.4, run side by side). The rest of live play is the
+// vignette's spans (about 25 instructions a pixel: the changing colours, the
+// taps' weights and the write), the copy's taps from all over its table, the
+// triangles' set-up and edges, the texture copy and the byte compares.
 #include "bench/BenchRatios.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXCapture.h"

@@ -105,6 +105,10 @@ struct Lanes8 {
     static I HighBytes(I v, I zero) { return _mm256_unpackhi_epi8(v, zero); }
     static I PackBytes(I a, I b) { return _mm256_packus_epi16(a, b); }
     static I SubBytes(I a, I b) { return _mm256_subs_epu8(a, b); }
+    // The lanes of `table` each lane's index (its low three bits) names.
+    static constexpr bool kPermutes = true;
+    static I Permute(I table, I index) { return _mm256_permutevar8x32_epi32(table, index); }
+    static I Halves(__m128i low, __m128i high) { return _mm256_set_m128i(high, low); }
     // AVX2's shuffles stay within each half, so the two groups of four
     // lanes hold lanes k and k + 4 side by side.
     template <class At>

@@ -157,6 +157,10 @@ struct Lanes4 {
     static I HighBytes(I v, I zero) { return _mm_unpackhi_epi8(v, zero); }
     static I PackBytes(I a, I b) { return _mm_packus_epi16(a, b); }
     static I SubBytes(I a, I b) { return _mm_subs_epu8(a, b); }
+    // SSE2 has no permute of lanes by lane: tables are read from memory.
+    static constexpr bool kPermutes = false;
+    static I Permute(I table, I) { return table; }
+    static I Halves(__m128i low, __m128i) { return low; }
     // Lane k of the group of four lanes, from what `at` gives for lane k.
     template <class At>
     [[gnu::always_inline]] static I Gather(At at, int k) { return at(k); }
@@ -171,14 +175,37 @@ struct Lanes4 {
 
 // A plane in lanes: its value at the first vertex and its step along the
 // row for the whole primitive, its step down to the row set for each row.
+// A plane level along the row (a zero dx, as 2D layers and floors seen
+// square on have) gives every pixel of a row a + dy * y, but for the sign
+// of a zero, which nothing that reads a plane tells apart (the byte and
+// depth conversions add or clamp it away, the reciprocal's guard zeroes
+// it, a coordinate's floor and weights come out the same): `row` holds it
+// for what is worked out once a row (a reciprocal's division, a colour
+// level in every channel, the fixed axis of bilinear taps). At stays
+// without a choice, as three operations cost less than one.
 template <class L>
 struct LanePlane {
     typename L::F a, dx, dyY;  // dyY: dy times the row's y, added last as the scalar form adds it
     float dy;
-    explicit LanePlane(const Plane& p) : a(L::SetF(p.a)), dx(L::SetF(p.dx)), dyY(L::SetF(0.0f)), dy(p.dy) {}
-    void ToRow(float fy) { dyY = L::SetF(dy * fy); }
+    bool level;
+    typename L::F row;  // a level plane's value on the row
+    explicit LanePlane(const Plane& p)
+        : a(L::SetF(p.a)), dx(L::SetF(p.dx)), dyY(L::SetF(0.0f)), dy(p.dy), level(p.dx == 0.0f), row(a)
+    {
+    }
+    void ToRow(float fy)
+    {
+        dyY = L::SetF(dy * fy);
+        row = L::Add(a, dyY);
+    }
     typename L::F At(typename L::F fx) const { return L::Add(L::Add(a, L::Mul(dx, fx)), dyY); }
 };
+
+template <class L>
+typename L::F LaneReciprocalOf(typename L::F v)
+{
+    return L::AndF(L::Div(L::SetF(1.0f), v), L::NotEqual(v, L::SetF(0.0f)));
+}
 
 template <class L>
 struct LaneReciprocal {
@@ -186,16 +213,15 @@ struct LaneReciprocal {
     bool flat;
     typename L::F once;
     explicit LaneReciprocal(const ReciprocalPlane& p) : plane(p.plane), flat(p.flat), once(L::SetF(p.once)) {}
+    // The same value along each row: divided once a row, or once.
+    bool Level() const { return flat || plane.level; }
     void ToRow(float fy)
     {
-        if (!flat) plane.ToRow(fy);
+        if (flat) return;
+        plane.ToRow(fy);
+        if (plane.level) once = LaneReciprocalOf<L>(plane.row);
     }
-    typename L::F At(typename L::F fx) const
-    {
-        if (flat) return once;
-        const typename L::F v = plane.At(fx);
-        return L::AndF(L::Div(L::SetF(1.0f), v), L::NotEqual(v, L::SetF(0.0f)));
-    }
+    typename L::F At(typename L::F fx) const { return Level() ? once : LaneReciprocalOf<L>(plane.At(fx)); }
 };
 
 template <class L>
@@ -236,6 +262,16 @@ inline bool SameBits(const ReciprocalPlane& a, const ReciprocalPlane& b)
     const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
     return a.flat == b.flat && bits(a.once) == bits(b.once) && bits(a.plane.a) == bits(b.plane.a) &&
            bits(a.plane.dx) == bits(b.plane.dx) && bits(a.plane.dy) == bits(b.plane.dy);
+}
+
+// Whether every lane's coordinates are within the range the sampler reads
+// without folding them first.
+template <class L>
+[[gnu::always_inline]] inline bool Unfolded(typename L::F s, typename L::F t)
+{
+    const typename L::F limit = L::SetF(kCoordLimit), magnitude = L::BitsF(L::SetI(0x7FFFFFFF));
+    return L::MaskOf(L::AndF(L::Less(L::AndF(s, magnitude), limit), L::Less(L::AndF(t, magnitude), limit))) ==
+           (1 << L::kWidth) - 1;
 }
 
 // How an axis's indices outside the level are wrapped in lanes: a repeat of
@@ -317,6 +353,22 @@ struct LaneLevel {
         const I index = L::Add32(v, L::SetI(1));
         return wrap == LaneWrap::kClamp ? Wrapped(index, wrap, size) : index;
     }
+    // Bilinear: both rows of taps of every lane asked for ahead of their
+    // reads, for a bordered table too large to stay in the cache.
+    [[gnu::always_inline]] void Prefetch(typename L::F s, typename L::F t) const
+    {
+        if (!Unfolded<L>(s, t)) return;
+        const F u = L::Sub(L::Mul(s, width), L::SetF(0.5f)), v = L::Sub(L::Mul(t, height), L::SetF(0.5f));
+        const I column = PairIndex(LaneFloor<L>(u), wrapX, lastX, sizeX);
+        const I row = PairIndex(LaneFloor<L>(v), wrapY, lastY, sizeY);
+        if (!PairsInside(column, row)) return;
+        alignas(32) int32_t at[L::kWidth];
+        L::Store(at, L::MulAdd16(L::Or(L::Left(row, 16), column), rowStep));
+        for (int i = 0; i < L::kWidth; ++i) {
+            _mm_prefetch(reinterpret_cast<const char*>(level.bordered + at[i]), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(level.bordered + at[i] + below), _MM_HINT_T0);
+        }
+    }
     bool PairsInside(I column, I row) const
     {
         const I none = L::SetI(-1);
@@ -353,16 +405,6 @@ template <class L, bool kLinear>
         one[i] = _mm_setr_epi32(c[0], c[1], c[2], c[3]);
     }
     for (int k = 0; k < 4; ++k) px[k] = L::Gather([&](int i) { return one[i]; }, k);
-}
-
-// Whether every lane's coordinates are within the range the sampler reads
-// without folding them first.
-template <class L>
-[[gnu::always_inline]] inline bool Unfolded(typename L::F s, typename L::F t)
-{
-    const typename L::F limit = L::SetF(kCoordLimit), magnitude = L::BitsF(L::SetI(0x7FFFFFFF));
-    return L::MaskOf(L::AndF(L::Less(L::AndF(s, magnitude), limit), L::Less(L::AndF(t, magnitude), limit))) ==
-           (1 << L::kWidth) - 1;
 }
 
 // The nearest texels of the lanes in `lanes` at (s, t), each r, g, b, a in
@@ -450,6 +492,200 @@ template <class L>
     SampledLaneByLane<L, true>(sampler, level, s, t, lanes, px);
 }
 
+// A row whose s or whose t is the same at every pixel (a layer drawn square
+// on, a floor's rows) reads its bilinear taps from a table built for the
+// row: the bordered texels blended along the fixed axis once, so a pixel
+// blends one pair of words along the other with one load and one
+// multiply-add. The blend is the same integer sum taken in the other
+// order, (a * (256 - wx) + b * wx) * (256 - wy) + (c * (256 - wx) + d * wx)
+// * wy rearranged, so it gives the same bits. A row whose fixed coordinate
+// is folded, or outside the bordered table under a lane-by-lane wrap, and
+// a group whose changing one is, go as before.
+template <class L>
+struct RowPairs {
+    using F = typename L::F;
+    using I = typename L::I;
+    static constexpr uint32_t kMaxPairs = 256;
+    enum class Along : uint8_t { kNeither, kX, kY };  // the axis the table runs along, the one that changes
+    Along along = Along::kNeither;
+    bool active = false;  // built for this row
+    LaneWrap wrap = LaneWrap::kLaneByLane;
+    uint32_t count = 0;  // entries, one for each pair of neighbours along the changing axis
+    F size;
+    I sizeI, last;
+    // Entry i: the blended texels i and i + 1 of the changing axis, their
+    // channels' words side by side (r0 r1 g0 g1 b0 b1 a0 a1) less 2^15, so
+    // the signed multiply-add takes them: a pair's weights sum to 256, so
+    // 2^23 comes back added.
+    alignas(32) int16_t words[8 * kMaxPairs];
+    // Where the lane set permutes lanes, a table of at most 16 entries is
+    // also held in registers, each channel's pairs of entries 0-7 and 8-15,
+    // so a lane's entry is one permute (two and a choice past 8).
+    static constexpr uint32_t kInRegisters = 16;
+    bool inRegisters = false;
+    I low[4], high[4];
+
+    RowPairs(const LaneLevel<L, true>& lane, bool sLevel, bool tLevel)
+    {
+        const TextureLevel& level = lane.level;
+        if (!lane.addressable) return;
+        if (tLevel && level.width + 1 <= kMaxPairs) {
+            along = Along::kX, wrap = lane.wrapX, count = level.width + 1;
+            size = lane.width, sizeI = lane.sizeX, last = lane.lastX;
+        } else if (sLevel && level.height + 1 <= kMaxPairs) {
+            along = Along::kY, wrap = lane.wrapY, count = level.height + 1;
+            size = lane.height, sizeI = lane.sizeY, last = lane.lastY;
+        }
+    }
+
+    // The table for a row of `pixels` whose s and t are `s` and `t`, the
+    // fixed one the same in every lane.
+    void ToRow(const LaneLevel<L, true>& lane, F s, F t, int32_t pixels)
+    {
+        active = false;
+        if (along == Along::kNeither || uint32_t(pixels) < 4 * count) return;
+        const bool alongX = along == Along::kX;
+        const F fixed = alongX ? t : s;
+        const F magnitude = L::BitsF(L::SetI(0x7FFFFFFF));
+        if ((L::MaskOf(L::Less(L::AndF(fixed, magnitude), L::SetF(kCoordLimit))) & 1) == 0) return;
+        const F u = L::Sub(L::Mul(fixed, alongX ? lane.height : lane.width), L::SetF(0.5f));
+        const I floor = LaneFloor<L>(u);
+        const I weight = L::Truncate(L::Mul(L::Sub(u, L::ToFloat(floor)), L::SetF(256.0f)));
+        const I index = alongX ? lane.PairIndex(floor, lane.wrapY, lane.lastY, lane.sizeY)
+                               : lane.PairIndex(floor, lane.wrapX, lane.lastX, lane.sizeX);
+        alignas(32) int32_t at[L::kWidth], weights[L::kWidth];
+        L::Store(at, index);
+        L::Store(weights, weight);
+        const TextureLevel& level = lane.level;
+        const int32_t fixedSize = int32_t(alongX ? level.height : level.width);
+        if (at[0] < 0 || at[0] > fixedSize) return;
+        const int32_t row = int32_t(level.width) + 2;
+        const auto* const texels = reinterpret_cast<const uint8_t*>(level.bordered);
+        const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(int16_t(0x8000));
+        const auto tap = [&](int32_t i) {
+            return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(level.bordered[i])), zero);
+        };
+        // Each texel of the changing axis blended along the fixed one, r g b a
+        // in the low four words: below 2^16, so the words' wrapping sums hold it.
+        __m128i previous = zero;
+        const auto storeEntry = [this](int32_t i, __m128i first, __m128i second) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(words + 8 * i), _mm_unpacklo_epi16(first, second));
+        };
+        if (alongX) {
+            const __m128i up = _mm_set1_epi16(int16_t(256 - weights[0])), down = _mm_set1_epi16(int16_t(weights[0]));
+            const int32_t top = at[0] * row;
+            for (int32_t i = 0; i < row; ++i) {
+                const __m128i blended = _mm_add_epi16(_mm_mullo_epi16(tap(top + i), up),
+                                                      _mm_mullo_epi16(tap(top + row + i), down));
+                const __m128i next = _mm_xor_si128(blended, bias);
+                if (i > 0) storeEntry(i - 1, previous, next);
+                previous = next;
+            }
+        } else {
+            const __m128i weighted = _mm_set_epi16(int16_t(weights[0]), int16_t(weights[0]), int16_t(weights[0]),
+                                                   int16_t(weights[0]), int16_t(256 - weights[0]),
+                                                   int16_t(256 - weights[0]), int16_t(256 - weights[0]),
+                                                   int16_t(256 - weights[0]));
+            const int32_t rows = int32_t(level.height) + 2;
+            for (int32_t i = 0; i < rows; ++i) {
+                const __m128i pair = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(
+                                                           texels + 4 * size_t(i * row + at[0]))),
+                                                       zero);
+                const __m128i products = _mm_mullo_epi16(pair, weighted);
+                const __m128i next = _mm_xor_si128(_mm_add_epi16(products, _mm_srli_si128(products, 8)), bias);
+                if (i > 0) storeEntry(i - 1, previous, next);
+                previous = next;
+            }
+        }
+        active = true;
+        if constexpr (L::kPermutes) {
+            inRegisters = count <= kInRegisters;
+            if (inRegisters) ToRegisters();
+        }
+    }
+
+    // Entries' four channels transposed, four entries at a time, into each
+    // channel's lanes.
+    void ToRegisters()
+    {
+        __m128i channel[4][4];  // [block of four entries][channel]
+        const uint32_t blocks = (count + 3) / 4;
+        for (uint32_t b = 0; b < 4; ++b) {
+            __m128i entry[4];
+            for (uint32_t j = 0; j < 4; ++j) {
+                const uint32_t i = 4 * b + j;
+                entry[j] = i < count ? _mm_load_si128(reinterpret_cast<const __m128i*>(words + 8 * i))
+                                     : _mm_setzero_si128();
+            }
+            if (b >= blocks) {
+                for (__m128i& c : channel[b]) c = _mm_setzero_si128();
+                continue;
+            }
+            const __m128i t0 = _mm_unpacklo_epi32(entry[0], entry[1]), t1 = _mm_unpackhi_epi32(entry[0], entry[1]);
+            const __m128i t2 = _mm_unpacklo_epi32(entry[2], entry[3]), t3 = _mm_unpackhi_epi32(entry[2], entry[3]);
+            channel[b][0] = _mm_unpacklo_epi64(t0, t2), channel[b][1] = _mm_unpackhi_epi64(t0, t2);
+            channel[b][2] = _mm_unpacklo_epi64(t1, t3), channel[b][3] = _mm_unpackhi_epi64(t1, t3);
+        }
+        for (int c = 0; c < 4; ++c) {
+            low[c] = L::Halves(channel[0][c], channel[1][c]);
+            high[c] = L::Halves(channel[2][c], channel[3][c]);
+        }
+    }
+
+    // The taps of a group whose changing coordinate is `v`, as LaneBilinear
+    // gives them; false, with nothing read, where that coordinate is folded
+    // or outside the table.
+    [[gnu::always_inline]] bool Read(F v, I texels[2]) const
+    {
+        constexpr int kWidth = L::kWidth;
+        const F magnitude = L::BitsF(L::SetI(0x7FFFFFFF));
+        if (L::MaskOf(L::Less(L::AndF(v, magnitude), L::SetF(kCoordLimit))) != (1 << kWidth) - 1) return false;
+        const F u = L::Sub(L::Mul(v, size), L::SetF(0.5f));
+        const I floor = LaneFloor<L>(u);
+        const I weight = L::Truncate(L::Mul(L::Sub(u, L::ToFloat(floor)), L::SetF(256.0f)));
+        const I index = LaneLevel<L, true>::PairIndex(floor, wrap, last, sizeI);
+        if (wrap == LaneWrap::kLaneByLane) {
+            const I none = L::SetI(-1);
+            if (!L::AllBytes(L::And(L::Greater32(index, none), L::Greater32(L::Add32(sizeI, L::SetI(1)), index)))) {
+                return false;
+            }
+        }
+        const I weights = L::Or(L::Sub32(L::SetI(256), weight), L::Left(weight, 16));
+        const I bias = L::SetI(0x808000);
+        if constexpr (L::kPermutes) {
+            if (inRegisters) {
+                // Each lane its own pixel's channel, as the rasterised colour's.
+                const I past = L::Greater32(index, L::SetI(7));
+                I channels[4];
+#pragma GCC unroll 4
+                for (int c = 0; c < 4; ++c) {
+                    const I pairs = L::Choose(past, L::Permute(high[c], index), L::Permute(low[c], index));
+                    channels[c] = L::Right(L::Add32(L::MulAdd16(pairs, weights), bias), 16);
+                }
+                PixelWords<L>(channels, texels);
+                return true;
+            }
+        }
+        alignas(32) int32_t at[kWidth];
+        L::Store(at, index);
+        I px[4];
+        ForEachOfFour([&](auto k) __attribute__((always_inline)) {
+            const I pairs = L::Gather(
+                [&](int i) __attribute__((always_inline)) {
+                    return _mm_load_si128(reinterpret_cast<const __m128i*>(words + 8 * at[i]));
+                },
+                k);
+            px[k] = L::Right(L::Add32(L::MulAdd16(pairs, L::template Broadcast<k>(weights)), bias), 16);
+        });
+        texels[0] = L::Packs32(px[0], px[1]), texels[1] = L::Packs32(px[2], px[3]);
+        return true;
+    }
+};
+
+// What a span that reads no bilinear texel keeps in place of RowPairs.
+struct NoRowPairs {
+};
+
 // A group's pixels read and written whole, or only those inside the span.
 template <class L, bool kMasked>
 [[gnu::always_inline]] inline typename L::I LoadGroup(const uint32_t* at, typename L::I inside)
@@ -485,6 +721,19 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
     LaneReciprocal<L> invQ(p.tex.invQ);
     LanePlane<L> texS(p.tex.s), texT(p.tex.t);
     const LaneLevel<L, kTexels == Texels::kLinear> level(sampler.level0, sampler);
+    // What is level along every row is worked out once a row: the colour
+    // when it and w are, and the bilinear taps' fixed axis.
+    const bool rasLevel = w.Level() && colors[0].level && colors[1].level && colors[2].level && colors[3].level;
+    const bool invLevel = SameBits(p.tex.invQ, p.w) ? w.Level() : invQ.Level();
+    std::conditional_t<kTexels == Texels::kLinear, RowPairs<L>, NoRowPairs> pairs = [&] {
+        if constexpr (kTexels == Texels::kLinear) {
+            return RowPairs<L>(level, invLevel && texS.level, invLevel && texT.level);
+        } else {
+            return NoRowPairs{};
+        }
+    }();
+    bool rowNaN = false;
+    typename L::I rowSrc[2] = {};
     const I keep = L::SetI(int32_t(prog.writer.keep)), take = L::SetI(int32_t(prog.writer.take));
     const I set = L::SetI(int32_t(prog.writer.set));
     const I steps = L::Steps();
@@ -499,6 +748,20 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
     // centre comes out as float(x) + 0.5f does however it is reached.
     const F centres = L::Add(L::ToFloat(steps), L::SetF(0.5f)), groupStep = L::SetF(float(kWidth));
     const F origin = L::SetF(p.originX);
+    // A screen-sized copy drawn back reads its taps from all over a table
+    // larger than the cache: each group asks for the taps of the group
+    // kAhead further along before its own are read.
+    constexpr int kAhead = 8;
+    constexpr size_t kFarTable = size_t(256) << 10;
+    const bool farTexels = kTexels == Texels::kLinear && level.addressable &&
+                           size_t(level.level.width + 2) * (level.level.height + 2) * 4 > kFarTable;
+    const auto prefetch = [&](F xs) __attribute__((always_inline)) {
+        if constexpr (kTexels == Texels::kLinear) {
+            const F fx = L::Sub(xs, origin);
+            const F inv = sharedW ? w.At(fx) : invQ.At(fx);
+            level.Prefetch(L::Mul(texS.At(fx), inv), L::Mul(texT.At(fx), inv));
+        }
+    };
     // A known colour's words, from its flat planes.
     uint64_t known = 0;
     for (int c = 0; c < 4; ++c) known |= uint64_t(ToByte(p.color[c].a * p.w.once)) << (16 * c);
@@ -518,16 +781,20 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         };
         const F fx = L::Sub(xs, origin);
         const F z = depth.At(fx);
-        F wl, rasF[4];
+        F wl, rasF[4] = {};
         // Unordered is true where either side is a NaN.
         if constexpr (kTexels == Texels::kKnown) {
             if (zCompare && L::MaskOf(L::Unordered(z, z)) != 0) return false;
+        } else if (rasLevel) {
+            wl = w.once;
+            if (rowNaN || (zCompare && L::MaskOf(L::Unordered(z, z)) != 0)) return false;
         } else {
             wl = w.At(fx);
 #pragma GCC unroll 4
             for (int c = 0; c < 4; ++c) rasF[c] = L::Mul(colors[c].At(fx), wl);
-            const F nan = L::OrF(L::OrF(L::Unordered(z, rasF[0]), L::Unordered(rasF[1], rasF[2])),
-                                 L::Unordered(rasF[3], rasF[3]));
+            // A depth nothing compares may be anything.
+            const F first = zCompare ? L::Unordered(z, rasF[0]) : L::Unordered(rasF[0], rasF[0]);
+            const F nan = L::OrF(L::OrF(first, L::Unordered(rasF[1], rasF[2])), L::Unordered(rasF[3], rasF[3]));
             if (L::MaskOf(nan) != 0) return false;
         }
         I pass = inside;
@@ -541,6 +808,8 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         I src[2];
         if constexpr (kTexels == Texels::kKnown) {
             src[0] = src[1] = knownWords;
+        } else if (rasLevel) {
+            src[0] = rowSrc[0], src[1] = rowSrc[1];
         } else {
             I ras[4];
 #pragma GCC unroll 4
@@ -549,13 +818,26 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         }
         if constexpr (ReadsTexels(kTexels)) {
             const F inv = sharedW ? wl : invQ.At(fx);
-            I px[4];
+            // The texels' channels as words, in the order of src's.
+            I texels[2];
+            const auto fromTaps = [&texels](const I px[4]) __attribute__((always_inline)) {
+                texels[0] = L::Packs32(px[0], px[1]), texels[1] = L::Packs32(px[2], px[3]);  // 0..255 already
+            };
             const F s = L::Mul(texS.At(fx), inv), t = L::Mul(texT.At(fx), inv);
-            if constexpr (kTexels == Texels::kLinear) LaneBilinear<L>(sampler, level, s, t, passed, px);
-            else LaneNearest<L>(sampler, level, s, t, passed, px);
+            if constexpr (kTexels == Texels::kLinear) {
+                if (!pairs.active || !pairs.Read(pairs.along == RowPairs<L>::Along::kX ? s : t, texels)) {
+                    I px[4];
+                    LaneBilinear<L>(sampler, level, s, t, passed, px);
+                    fromTaps(px);
+                }
+            } else {
+                I px[4];
+                LaneNearest<L>(sampler, level, s, t, passed, px);
+                fromTaps(px);
+            }
 #pragma GCC unroll 2
             for (int h = 0; h < 2; ++h) {
-                const I k = L::Packs32(px[2 * h], px[2 * h + 1]);  // 0..255 already
+                const I k = texels[h];
                 const I f = L::Add16(k, L::Right16(k, 7));
                 const I product = L::Right16(L::Add16(L::Mul16(src[h], f), L::SetI(0x00800080)), 8);
                 if (allProduct) src[h] = product;
@@ -593,11 +875,34 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         const float fy = float(y) + 0.5f - p.originY;
         depth.ToRow(fy), w.ToRow(fy), invQ.ToRow(fy), texS.ToRow(fy), texT.ToRow(fy);
         for (LanePlane<L>& c : colors) c.ToRow(fy);
+        if constexpr (kTexels != Texels::kKnown) {
+            if (rasLevel) {
+                F rasF[4];
+                typename L::I ras[4];
+                for (int c = 0; c < 4; ++c) rasF[c] = L::Mul(colors[c].row, w.once), ras[c] = LaneByte<L>(rasF[c]);
+                rowNaN = L::MaskOf(L::OrF(L::Unordered(rasF[0], rasF[1]), L::Unordered(rasF[2], rasF[3]))) != 0;
+                PixelWords<L>(ras, rowSrc);
+            }
+        }
+        if constexpr (kTexels == Texels::kLinear) {
+            if (pairs.along != RowPairs<L>::Along::kNeither) {
+                const F inv = invLevel ? (sharedW ? w.once : invQ.once) : L::SetF(0.0f);
+                pairs.ToRow(level, L::Mul(texS.row, inv), L::Mul(texT.row, inv), xb - xa);
+            }
+        }
         uint32_t* const color = colorBuffer + size_t(y) * GX_EFB_WIDTH;
         uint32_t* const stored = depthBuffer + size_t(y) * GX_EFB_WIDTH;
         int32_t x = xa;
         F xs = L::Add(L::SetF(float(xa)), centres);
+        if constexpr (kTexels == Texels::kLinear) {
+            if (farTexels) {
+                for (int g = 0; g < kAhead; ++g) prefetch(L::Add(xs, L::SetF(float(g * kWidth))));
+            }
+        }
         for (; x + kWidth <= xb; x += kWidth, xs = L::Add(xs, groupStep)) {
+            if constexpr (kTexels == Texels::kLinear) {
+                if (farTexels) prefetch(L::Add(xs, L::SetF(float(kAhead * kWidth))));
+            }
             if (!group(xs, color + x, stored + x, L::SetI(-1))) Span<kTexels, kWrite>(prog, p, y, x, x + kWidth);
         }
         if (x == xb) continue;

@@ -98,6 +98,49 @@ void DrawSpanFloor()
     GXTestFloor(-3.0f, 4.0f, 6.0f, corners);
 }
 
+// A quad square on the screen over pixels [x0, x1) x [y0, y1), corners top
+// left, top right, bottom right, bottom left: with `turned` false s runs
+// across and t down (t the same along each row), with it true the other way
+// round.
+void DrawSquareQuad(float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1, bool turned,
+                    const GXTestColor c[4], float z = 0.5f)
+{
+    const float w = float(GX_EFB_WIDTH), h = float(GX_EFB_HEIGHT);
+    const float corners[4][4] = {{x0, y0, s0, t0}, {x1, y0, s1, t0}, {x1, y1, s1, t1}, {x0, y1, s0, t1}};
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    for (int i = 0; i < 4; ++i) {
+        const float* p = corners[i];
+        GXPosition3f32(p[0] / w, p[1] / h, z);
+        GXColor4u8(c[i].r, c[i].g, c[i].b, c[i].a);
+        if (turned) GXTexCoord2f32(p[3], p[2]);
+        else GXTexCoord2f32(p[2], p[3]);
+    }
+    GXEnd();
+}
+
+// Strips square on across the screen, one for each wrap and size (the
+// entries of a row's table in registers, past eight, and in memory), and a
+// strip too narrow for a row's table: red changes along each row (as a
+// vignette's does), the rest down it only.
+void DrawSquareStrips(bool turned, float shift = 0.0f)
+{
+    const struct {
+        GXTexWrapMode wrap;
+        uint16_t width, height;
+    } kinds[] = {{GX_CLAMP, 8, 8},  {GX_REPEAT, 8, 8}, {GX_MIRROR, 8, 8},
+                 {GX_REPEAT, 12, 6}, {GX_CLAMP, 4, 4}, {GX_REPEAT, 16, 16}};
+    const GXTestColor colors[4] = {{250, 90, 40, 200}, {10, 90, 40, 200}, {10, 30, 200, 60}, {250, 30, 200, 60}};
+    float y = 3.0f;
+    for (const auto& k : kinds) {
+        LoadSpanTexture(k.wrap, GX_LINEAR, k.width, k.height);
+        DrawSquareQuad(2.0f, y, 637.0f, y + 19.0f, -0.6f + shift, -0.4f + shift, 2.3f + shift, 1.7f + shift, turned,
+                       colors);
+        DrawSquareQuad(300.0f, y + 19.0f, 309.0f, y + 28.0f, 0.1f + shift, 0.2f + shift, 0.9f + shift, 0.6f + shift,
+                       turned, colors);
+        y += 30.0f;
+    }
+}
+
 struct SpanCase {
     const char* name;
     void (*draw)();
@@ -229,6 +272,73 @@ const SpanCase kSpanCases[] = {
          LoadSpanTexture(GX_REPEAT, GX_LINEAR);
          GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
          DrawSpanFloor();
+     },
+     true},
+    {"the colour times the texel on quads square on, t the same along each row, every wrap, replaced",
+     [] {
+         GXTestSetUpTexturedScene();
+         ColourTimesTexel();
+         GXSetZMode(GX_FALSE, GX_NEVER, GX_FALSE);
+         DrawSquareStrips(false);
+     },
+     true},
+    {"the texel on quads square on, s the same along each row, every wrap, blended by alpha over a depth test",
+     [] {
+         GXTestSetUpTexturedScene();
+         GXTestQuad(0.0f, 0.0f, 1.0f, 0.5f, 0.45f, {20, 140, 90, 255});
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+         GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+         GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+         DrawSquareStrips(true);
+     },
+     true},
+    // Mirrored coordinates far past the edges put a row's fixed tap outside
+    // the bordered texels, and coordinates far past the texture are folded.
+    {"quads square on at coordinates past every edge and folded back, both ways round",
+     [] {
+         GXTestSetUpTexturedScene();
+         ColourTimesTexel();
+         const GXTestColor colors[4] = {{250, 90, 40, 200}, {10, 90, 40, 200}, {10, 30, 200, 60}, {250, 30, 200, 60}};
+         LoadSpanTexture(GX_MIRROR, GX_LINEAR);
+         DrawSquareQuad(2.0f, 4.0f, 637.0f, 150.0f, -3.2f, -4.1f, 5.3f, 6.2f, false, colors);
+         DrawSquareQuad(2.0f, 150.0f, 637.0f, 300.0f, -3.2f, -4.1f, 5.3f, 6.2f, true, colors);
+         LoadSpanTexture(GX_REPEAT, GX_LINEAR);
+         DrawSquareQuad(2.0f, 300.0f, 637.0f, 400.0f, 1.0e9f, 1.0e9f, 1.0e9f + 2.0f, 1.0e9f + 3.0f, false, colors);
+         DrawSquareQuad(2.0f, 400.0f, 637.0f, 500.0f, 4090.0f, 4090.0f, 4100.0f, 4100.0f, true, colors);
+     },
+     true},
+    // A corner on a pixel centre leaves that row's planes, at zero there,
+    // zeros of either sign.
+    {"quads square on whose corner on a pixel centre has zero coordinates, colour and depth",
+     [] {
+         GXTestSetUpTexturedScene();
+         ColourTimesTexel();
+         LoadSpanTexture(GX_CLAMP, GX_LINEAR);
+         const GXTestColor black[4] = {};
+         const GXTestColor colors[4] = {{0, 0, 0, 0}, {0, 250, 0, 90}, {200, 0, 40, 0}, {0, 0, 9, 255}};
+         DrawSquareQuad(20.5f, 30.5f, 600.5f, 90.5f, 0.0f, 0.0f, 1.0f, 1.0f, false, black, 0.0f);
+         DrawSquareQuad(20.5f, 100.5f, 600.5f, 190.5f, 0.0f, 0.0f, 1.0f, 1.0f, true, colors, 0.0f);
+         DrawSquareQuad(600.5f, 200.5f, 20.5f, 290.5f, 0.0f, 0.0f, 1.0f, 1.0f, false, colors, 0.0f);
+     },
+     true},
+    // A table of taps larger than the cache: its taps are asked for ahead.
+    {"a large texture drawn minified and skewed, subtracted",
+     [] {
+         static const std::vector<uint8_t> large = [] {
+             std::vector<uint8_t> bytes(size_t(256) * 256 * 4);
+             uint32_t v = 777;
+             for (uint8_t& b : bytes) v = v * 1103515245u + 12345u, b = uint8_t(v >> 16);
+             return bytes;
+         }();
+         GXTestSetUpTexturedScene();
+         LoadSpanTexture(GX_CLAMP, GX_LINEAR, 8, 8);
+         DrawSpanQuads(true);
+         LoadSpanTexture(GX_CLAMP, GX_LINEAR, 256, 256, large.data());
+         GXSetBlendMode(GX_BM_SUBTRACT, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+         GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
+         DrawSpanQuads(true, 0.3f);
+         const GXTestColor colors[4] = {{250, 90, 40, 200}, {10, 90, 40, 200}, {10, 30, 200, 60}, {250, 30, 200, 60}};
+         DrawSquareQuad(2.0f, 10.0f, 637.0f, 500.0f, -0.2f, 1.3f, 1.2f, -0.1f, false, colors, 0.1f);
      },
      true},
     {"one colour blended by alpha over the colours below it",

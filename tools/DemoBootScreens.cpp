@@ -7,6 +7,7 @@
 #include "target/game/statemachine/LanguageSel.h"
 #include "target/game/statemachine/StartScreenStateMachine.h"
 #include "tools/DatasetWriter.h"
+#include "tools/DemoCraftingMovie.h"
 #include "tools/DemoFontPage.h"
 #include "tools/DemoFrontEndMovies.h"
 #include "tools/DemoKeyboardMovie.h"
@@ -215,12 +216,14 @@ WriteStatus AddInterfaceTexts(std::vector<ResourceEntry>& entries)
     for (UIStringEntry& row : DemoOptionsRows()) rows.push_back(std::move(row));
     for (UIStringEntry& row : DemoProgressRows()) rows.push_back(std::move(row));
     for (UIStringEntry& row : DemoPauseMenuRows()) rows.push_back(std::move(row));
+    for (UIStringEntry& row : DemoCraftingRows()) rows.push_back(std::move(row));
     AddNewUIStringsTable(texts, rows);
     AddUIStringTable(texts, "MemCardStrings", DemoMemCardRows());
     std::vector<UIStringEntry> pda = DemoOptionsPDARows();
     for (UIStringEntry& row : DemoPersonalInfoPDARows()) pda.push_back(std::move(row));
     for (UIStringEntry& row : DemoProgressPDARows()) pda.push_back(std::move(row));
     for (UIStringEntry& row : DemoPauseMenuPDARows()) pda.push_back(std::move(row));
+    for (UIStringEntry& row : DemoCraftingPDARows()) pda.push_back(std::move(row));
     AddUIStringTable(texts, "PDAStrings", pda);
     AddWantCategoryTable(texts, DemoSkillCategories());
     // Lot 1's house: the level the house loads.

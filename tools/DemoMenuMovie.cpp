@@ -1,6 +1,7 @@
 #include "tools/DemoMenuMovie.h"
 
 #include "target/game/kelauxpculmgl/KelAuxGeoLayout.h"
+#include "tools/DemoCraftingMovie.h"
 #include "tools/DemoFrontEndMovies.h"
 #include "tools/DemoIrisLogoScreens.h"
 #include "tools/DemoFCMMovie.h"
@@ -293,6 +294,9 @@ WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddFlashes("MMU", BuildDemoMMUFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("CRD", BuildDemoCRDFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoProgressPictures(entries); !s.Ok()) return s;
+    // The crafting screen and the pictures of the demo plans.
+    if (WriteStatus s = AddFlashes("KFT", BuildDemoKFTFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoCraftingPictures(entries); !s.Ok()) return s;
     const ResourceEntry* system = nullptr;
     for (const ResourceEntry& e : entries) {
         if (e.kind != "fonts") continue;

@@ -113,6 +113,22 @@ constexpr int32_t kFoodObjectGUID = 0x7E000031;
 constexpr int16_t kFoodAttributes = 28;
 constexpr int16_t kCookMealKind = 1, kCookIngredients = 2;
 
+// Crafting. The crafting bench is a rock bench (kind of craft 27): its one
+// interaction, "Craft", opens the crafting screen for it (custom screen 4,
+// choice kBenchChoice) and, once a plan is crafted, puts the plan's token
+// in the family inventory. The plans: the stone axe, a tool made at the
+// bench from two stones and a stick; the seat, an object plan filed under
+// seating that needs creativity 1; and the hut of plan 244, filed under
+// huts. Their resources and the axe are tokens of the database with
+// catalogue names and icons.
+constexpr int32_t kCraftingBenchGUID = 0x7E000040;
+constexpr int16_t kBenchChoice = 2;
+constexpr int16_t kStoneToken = 70, kStickToken = 71, kStoneAxeToken = 72;
+constexpr int16_t kToolPlan = 2, kSeatPlan = 3, kHutPlan = 244;
+constexpr int16_t kAxeStones = 2, kAxeSticks = 1;
+constexpr uint32_t kStoneAxeIcon = 0x7E00A001u, kSeatIcon = 0x7E00A002u, kHutIcon = 0x7E00A003u;
+constexpr uint32_t kStoneIcon = 0x7E00A011u, kStickIcon = 0x7E00A012u;
+
 }  // namespace demo_world
 
 struct DemoObjectData {

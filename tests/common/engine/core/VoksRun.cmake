@@ -79,11 +79,12 @@ set(expected
   # models, its skeleton and the camera rig (three nodes), and its two clips
   # (three animated nodes); the lot-select map's pictures are 113, in seven
   # colours, the goals book's and the collectibles' 39, in eight; the
-  # fire-code meter's five, each with its texture.
-  "Demo: \"shaders\" 309 of 309 referenced"
-  "Demo:   308 device shaders, 1 multi-state"
-  "Demo: \"textures\" 119 of 119 referenced"
-  "Demo:   119 device textures"
+  # fire-code meter's five, each with its texture; the crafting screen's
+  # six, each in its own colour.
+  "Demo: \"shaders\" 315 of 315 referenced"
+  "Demo:   314 device shaders, 1 multi-state"
+  "Demo: \"textures\" 125 of 125 referenced"
+  "Demo:   125 device textures"
   "Demo: \"animations\" 35 of 35 referenced"
   "Demo:   1358 animated nodes"
   "Demo: \"models\" 55 of 55 referenced"
@@ -97,8 +98,9 @@ set(expected
   # The object database's food tables ("IngredientType", "Ingredient" and
   # "FoodResult") bring the tables to 34.
   "Demo:   34 tables"
-  "Demo: \"flashes\" 26 of 26 referenced"
-  "Demo:   78 movie files, 2 textures"
+  # The crafting screen's movie is the 27th.
+  "Demo: \"flashes\" 27 of 27 referenced"
+  "Demo:   81 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"
   "Demo:   3 effect attachment points"
   "Demo: \"effectsEmitters\" 1 of 1 referenced"
@@ -137,9 +139,9 @@ set(expected
   # options page's movie and songs 27, the side panels' movies three, the
   # goals book's and the collectibles' movies and pictures 49, the
   # personal information panel's movie 1, the switcher's and the fire-code
-  # meter's movies and the meter's pictures 12, and the main menu's and the
-  # credits' movies two.
-  "Demo: 710 resources released, 0 still referenced"
+  # meter's movies and the meter's pictures 12, the main menu's and the
+  # credits' movies two, and the crafting screen's movie and pictures 13.
+  "Demo: 723 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

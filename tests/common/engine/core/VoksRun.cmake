@@ -110,8 +110,8 @@ set(expected
   "Demo: \"fonts\" 2 of 2 referenced"
   "Demo:   124 font glyphs"
   "Demo: \"orveltreesets\" 3 of 3 referenced"
-  # The refrigerator's cooking tree makes 16.
-  "Demo:   16 behaviour trees"
+  # The refrigerator's cooking tree makes 16, the crafting bench's 17.
+  "Demo:   17 behaviour trees"
   "Demo: \"audiostreams\" 35 of 35 referenced"
   "Demo:   a stream of bytes 0 to 18399"
   "Demo: \"movies\" 1 of 1 referenced"

@@ -137,13 +137,18 @@ bool KFTTarget::IsCraftingRequirementsMet(const KFTRecord* record) const
 
 char* KFTTarget::GetUnavailableList() const
 {
-    const uint32_t size = uint32_t(m_records.size()) * 5 + 1;
+    return IndexList(uint32_t(m_records.size()) * 5 + 1, "%2.2d,", true);
+}
+
+char* KFTTarget::IndexList(uint32_t size, const char* format, bool unavailable) const
+{
     char* const list = TargetAnswerBlock(size);
     if (!list) return nullptr;
     uint32_t at = 0;
     for (size_t i = 0; i < m_records.size(); ++i) {
-        if (IsCraftingRequirementsMet(m_records[i].get())) continue;
-        Snprintf(list + at, int(size - at), "%2.2d,", int(i));
+        const bool picked = unavailable ? !IsCraftingRequirementsMet(m_records[i].get()) : m_records[i]->bNew;
+        if (!picked) continue;
+        Snprintf(list + at, int(size - at), format, int(i));
         while (at < size && list[at] != 0) ++at;
     }
     return list;

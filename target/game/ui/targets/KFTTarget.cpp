@@ -8,7 +8,6 @@
 #include "target/game/ui/targets/KFTTarget.h"
 
 #include "common/base/stdio/NumberRead.h"
-#include "common/base/stdio/Sprintf.h"
 #include "common/engine/core/EController.h"
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/camera/VoksCameraParameters.h"
@@ -147,16 +146,7 @@ char* KFTTarget::GetVariable(const char* name)
     if (varcmp(name, "KFT_EnableBuildCallout"))
         return TargetAnswerFlag(record && IsCraftingRequirementsMet(record), kKFTAnswerSize);
     if (varcmp(name, "KFT_TotInv")) return TargetAnswerNumber(int32_t(m_records.size()), kKFTAnswerSize);
-    if (varcmp(name, "KFT_NewInv")) {
-        char* const list = TargetAnswerBlock(kKFTAnswerSize);
-        uint32_t at = 0;
-        for (size_t i = 0; list && i < m_records.size(); ++i) {
-            if (!m_records[i]->bNew) continue;
-            Snprintf(list + at, int(kKFTAnswerSize - at), "%d,", int(i));
-            while (at < kKFTAnswerSize && list[at] != 0) ++at;
-        }
-        return list;
-    }
+    if (varcmp(name, "KFT_NewInv")) return IndexList(kKFTAnswerSize, "%d,", false);
     if (varcmp(name, "KFT_UnavInv")) return GetUnavailableList();
     if (varcmp(name, "KFT_Circle")) {
         const EController* const pad = TargetPlayerPad();

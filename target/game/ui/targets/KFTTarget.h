@@ -296,6 +296,10 @@ private:
     void SetupCraftingCamera();
     void RestoreCamera();
     char* ColourAnswer(int32_t index, bool resource) const;
+    // The indices, each written by format, of the records that cannot be
+    // crafted (unavailable) or else of those marked new, in a zeroed block
+    // of size bytes of the movie runtime's heap.
+    char* IndexList(uint32_t size, const char* format, bool unavailable) const;
     char16_t* ScreenTitle() const;
     char16_t* ResourceValue(int32_t index) const;
 

@@ -4,6 +4,7 @@
 // one person type per family member, three kinds of object whose one
 // interaction advertises hunger, comfort or fun and carries a routing slot,
 // the build tools' grid tile, the kitchen's refrigerator and food object,
+// the crafting bench with its tokens and plans,
 // the tuning sets the simulator reads at start (float sets 1 to 4, the
 // relationship and mood constants 306 and 316, the island's tables 0x2000 to
 // 0x200B of type 0xF85F), the motive curve sets 501 to 508, the standard
@@ -13,7 +14,8 @@
 // (tools/DemoWorldSounds.h, found in the global file's sound-info table),
 // goes to the object's slot 0, plays the object's clip counting its events
 // in a local, sets a motive delta and idles; cooking at the refrigerator
-// makes a dish of the food object through the generic call; a new object of
+// makes a dish of the food object through the generic call; crafting at
+// the bench opens the crafting screen for it; a new object of
 // the three kinds may be picked up and deleted; an object idles; the naming
 // type names neighbour 2 and idles.
 //

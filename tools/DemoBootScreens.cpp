@@ -9,6 +9,7 @@
 #include "tools/DatasetWriter.h"
 #include "tools/DemoDovMovies.h"
 #include "tools/DemoCatalogueMovies.h"
+#include "tools/DemoCraftingMovie.h"
 #include "tools/DemoFontPage.h"
 #include "tools/DemoFrontEndMovies.h"
 #include "tools/DemoKeyboardMovie.h"
@@ -219,6 +220,7 @@ WriteStatus AddInterfaceTexts(std::vector<ResourceEntry>& entries)
     for (UIStringEntry& row : DemoPauseMenuRows()) rows.push_back(std::move(row));
     for (UIStringEntry& row : DemoDovRows()) rows.push_back(std::move(row));
     for (UIStringEntry& row : DemoCatalogueRows()) rows.push_back(std::move(row));
+    for (UIStringEntry& row : DemoCraftingRows()) rows.push_back(std::move(row));
     AddNewUIStringsTable(texts, rows);
     AddUIStringTable(texts, "MemCardStrings", DemoMemCardRows());
     std::vector<UIStringEntry> pda = DemoOptionsPDARows();
@@ -227,6 +229,7 @@ WriteStatus AddInterfaceTexts(std::vector<ResourceEntry>& entries)
     for (UIStringEntry& row : DemoPauseMenuPDARows()) pda.push_back(std::move(row));
     for (UIStringEntry& row : DemoDovPDARows()) pda.push_back(std::move(row));
     for (UIStringEntry& row : DemoCataloguePDARows()) pda.push_back(std::move(row));
+    for (UIStringEntry& row : DemoCraftingPDARows()) pda.push_back(std::move(row));
     AddUIStringTable(texts, "PDAStrings", pda);
     AddWantCategoryTable(texts, DemoSkillCategories());
     // Lot 1's house: the level the house loads.

@@ -2,6 +2,7 @@
 
 #include "target/game/kelauxpculmgl/KelAuxGeoLayout.h"
 #include "tools/DemoDovMovies.h"
+#include "tools/DemoCraftingMovie.h"
 #include "tools/DemoFrontEndMovies.h"
 #include "tools/DemoIrisLogoScreens.h"
 #include "tools/DemoCatalogueMovies.h"
@@ -305,6 +306,9 @@ WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddFlashes("CAT", BuildDemoCATFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("BBS", BuildDemoBBSFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoCataloguePictures(entries); !s.Ok()) return s;
+    // The crafting screen and the pictures of the demo plans.
+    if (WriteStatus s = AddFlashes("KFT", BuildDemoKFTFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoCraftingPictures(entries); !s.Ok()) return s;
     const ResourceEntry* system = nullptr;
     for (const ResourceEntry& e : entries) {
         if (e.kind != "fonts") continue;

@@ -22,6 +22,7 @@
 #include "target/game/simulator/objectdata/ObjSelector.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "target/game/simulator/qdata/TreeTableRecords.h"
+#include "target/game/ui/targets/KFTTarget.h"
 #include "tools/DemoKitchen.h"
 #include "tools/DemoLocomotion.h"
 #include "tools/DemoObjectClips.h"
@@ -306,6 +307,112 @@ ObjectDataTreeTable CookTable()
     return table;
 }
 
+// Crafting: the bench's interaction tree and table.
+constexpr uint16_t kCraftTree = 311;
+constexpr int16_t kCraftTreeTable = 21;
+constexpr int16_t kCraftingScreen = 4;
+constexpr int16_t kCraftAd = 100;  // below the three kinds': a person never crafts of her own accord
+
+// At the bench's slot 0: temp 0 names the bench's kind of craft for the
+// crafting screen, which the tree waits on until the player closes it.
+AssembledTree Craft()
+{
+    TStoredRecord<GotoRoutingSlotParamLayout> go;
+    go.Set<GotoRoutingSlotParamLayout::paramValue>(0);
+    go.Set<GotoRoutingSlotParamLayout::paramType>(1);
+    go.Set<GotoRoutingSlotParamLayout::flags>(1);
+    TStoredRecord<CustomUIParamLayout> screen;
+    screen.Set<CustomUIParamLayout::uiToDisplay>(kCraftingScreen);
+    AssembledTree tree;
+    tree.numParams = 1;
+    tree.nodes = {Node(kOpGotoRoutingSlot, 1, kF, Record(go)),
+                  Node(kOpExpression, 2, 2, Expression(kOwnerTemp, 0, kAssign, kBenchChoice)),
+                  Node(kOpCustomUI, 3, 3, Record(screen)),
+                  Node(kOpExpression, 4, 4, SetParam(0, kActionIdleTicks)),
+                  Node(kOpIdle, kT, kT, IdleOnParam(0))};
+    return tree;
+}
+
+ObjectDataTreeTable CraftTable()
+{
+    ObjectDataTreeTable table;
+    table.resID = kCraftTreeTable;
+    table.numAds = 16;
+    ObjectDataTreeTableEntry entry;
+    entry.resID = kInteractionEntry;
+    entry.actionTreeID = int16_t(kCraftTree);
+    entry.joinIndex = -1;
+    entry.attenuation = TreeTableEntry::kNone;
+    entry.flags = kTTEAvailableToVisitors;
+    entry.name = u"Craft";
+    entry.ads = {ObjectDataTreeTableAd{0, kCraftAd, 0, kKinds[2].motive}};
+    table.entries = {entry};
+    return table;
+}
+
+// The crafting tokens and plans (see demo_world): each resource and the
+// axe named and pictured by a catalogue entry.
+CatalogTokenData CraftCatalog(int16_t id, const char16_t* name, const char16_t* desc, uint32_t icon, int16_t sort)
+{
+    return CatalogTokenData{id, name, desc, icon, icon, sort};
+}
+
+void AddCraftingTables(InventoryTablesData& inventory, ProgressTables& progress)
+{
+    const CatalogTokenData stone = CraftCatalog(700, u"STONE", u"", kStoneIcon, 0);
+    const CatalogTokenData stick = CraftCatalog(701, u"STICK", u"", kStickIcon, 0);
+    const struct {
+        int16_t id;
+        uint32_t flags;
+        const CatalogTokenData& catalog;
+    } tokens[] = {{kStoneToken, kTokenResource, stone}, {kStickToken, kTokenResource, stick}};
+    for (const auto& t : tokens) {
+        InventoryTokenData token;
+        token.id = t.id;
+        token.flags = t.flags;
+        token.catalog = t.catalog;
+        inventory.tokens.push_back(token);
+    }
+    InventoryTokenData axeToken;
+    axeToken.id = kStoneAxeToken;
+    axeToken.flags = kTokenTool;
+    axeToken.toolClass = 3;
+    axeToken.catalog = CraftCatalog(702, u"STONE AXE", u"", kStoneAxeIcon, 0);
+    inventory.tokens.push_back(axeToken);
+
+    constexpr uint8_t kNeedsSkill = 2, kNeedsStation = 3, kBenchStation = 1;
+    // Skill requirements name the person data one below their type:
+    // creativity is person data 14.
+    constexpr uint8_t kCreativity = 15;
+    const ProgressPlanUnlock fromStart{1, 0, 0, 0};
+    ProgressPlan axe;
+    axe.id = kToolPlan;
+    axe.type = 2;  // a token
+    axe.tokenID = kStoneAxeToken;
+    axe.catalog = CraftCatalog(710, u"STONE AXE", u"A SHARP STONE ON A STICK", kStoneAxeIcon, 0);
+    axe.resources = {{kStoneToken, kAxeStones, stone}, {kStickToken, kAxeSticks, stick}};
+    axe.requirements = {{kNeedsStation, kBenchStation, 0}};
+    axe.catalogMotives = {{13, 2}};
+    axe.unlocks = {fromStart};
+    ProgressPlan seat;
+    seat.id = kSeatPlan;
+    seat.type = 1;  // an object
+    seat.guid = kComfortObjectGUID;
+    seat.catalog = CraftCatalog(711, u"SEAT", u"A PLACE TO REST", kSeatIcon, 5);
+    seat.resources = {{kStickToken, 3, stick}};
+    seat.requirements = {{kNeedsSkill, kCreativity, 1}};
+    seat.catalogMotives = {{6, 3}};
+    seat.unlocks = {fromStart};
+    ProgressPlan hut;
+    hut.id = kHutPlan;
+    hut.type = 5;  // a hut
+    hut.guid = KFTTarget::FindHutData(kHutPlan)->placementObjectGuid;
+    hut.catalog = CraftCatalog(712, u"HUT", u"A ROOF OVER YOUR HEAD", kHutIcon, 11);
+    hut.resources = {{kStoneToken, 4, stone}, {kStickToken, 6, stick}};
+    hut.unlocks = {fromStart};
+    progress.plans.insert(progress.plans.end(), {axe, seat, hut});
+}
+
 ObjDefinitionRecord TypeRow(int16_t resID, int32_t guid, int16_t type)
 {
     ObjDefinitionRecord def;
@@ -469,6 +576,18 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
         types.resData.push_back(shown);
     }
     types.treeTables.push_back(CookTable());
+    // The crafting bench, after the kitchen's; drawn as the fun object's box.
+    types.functionTables.push_back(EntryPoints(res, kObjectMainTree, kObjectInitTree));
+    ObjDefinitionRecord bench = TypeRow(res++, kCraftingBenchGUID, 1);
+    bench.Set<DL::treeTableID>(kCraftTreeTable);
+    bench.Set<DL::slotsID>(kSlotList);
+    types.definitions.push_back(bench);
+    ObjectDataResData benchShown;
+    benchShown.definition = types.definitions.size() - 1;
+    benchShown.states.resize(1);
+    benchShown.states[0].SetModelID(demo_objects::kBoxModelIds[2]);
+    types.resData.push_back(benchShown);
+    types.treeTables.push_back(CraftTable());
 
     // One slot: a person stands a tile in front of the object (direction 0),
     // facing it.
@@ -500,6 +619,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     plan.guid = kComfortObjectGUID;
     plan.unlocks = {ProgressPlanUnlock{1, 0, 0, 0}};
     progress.plans = {plan};
+    AddCraftingTables(image.inventory, progress);
     demo_kitchen::AddIngredientTables(progress);
     image.tableWriters = {[progress](QuickdataImageBuilder& b) { AddProgressTables(b, progress); }};
 
@@ -512,6 +632,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     if (status.Ok()) status = AddTree(trees, kGridTileInitTree, "grid tile init", ObjectInit(true));
     if (status.Ok() && size.namingType) status = AddTree(trees, kNamingTree, "name neighbour", NameNeighbor());
     if (status.Ok()) status = AddTree(trees, kCookTree, "cook", Cook());
+    if (status.Ok()) status = AddTree(trees, kCraftTree, "craft", Craft());
     for (size_t k = 0; k < 3 && status.Ok(); ++k)
         status = AddTree(trees, uint16_t(kFirstActionTree + k), "use " + std::to_string(k), Action(int32_t(k)));
     if (!status.Ok()) return status;

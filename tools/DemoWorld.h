@@ -4,6 +4,7 @@
 // one person type per family member, three kinds of object whose one
 // interaction advertises hunger, comfort or fun and carries a routing slot,
 // the build tools' grid tile, the kitchen's refrigerator and food object,
+// the crafting bench with its tokens and plans,
 // the tuning sets the simulator reads at start (float sets 1 to 4, the
 // relationship and mood constants 306 and 316, the island's tables 0x2000 to
 // 0x200B of type 0xF85F), the motive curve sets 501 to 508, the standard
@@ -13,7 +14,8 @@
 // (tools/DemoWorldSounds.h, found in the global file's sound-info table),
 // goes to the object's slot 0, plays the object's clip counting its events
 // in a local, sets a motive delta and idles; cooking at the refrigerator
-// makes a dish of the food object through the generic call; a new object of
+// makes a dish of the food object through the generic call; crafting at
+// the bench opens the crafting screen for it; a new object of
 // the three kinds may be picked up and deleted; an object idles; the naming
 // type names neighbour 2 and idles.
 //
@@ -112,6 +114,22 @@ constexpr int32_t kRefrigeratorGUID = 0x7E000030;
 constexpr int32_t kFoodObjectGUID = 0x7E000031;
 constexpr int16_t kFoodAttributes = 28;
 constexpr int16_t kCookMealKind = 1, kCookIngredients = 2;
+
+// Crafting. The crafting bench is a rock bench (kind of craft 27): its one
+// interaction, "Craft", opens the crafting screen for it (custom screen 4,
+// choice kBenchChoice) and, once a plan is crafted, puts the plan's token
+// in the family inventory. The plans: the stone axe, a tool made at the
+// bench from two stones and a stick; the seat, an object plan filed under
+// seating that needs creativity 1; and the hut of plan 244, filed under
+// huts. Their resources and the axe are tokens of the database with
+// catalogue names and icons.
+constexpr int32_t kCraftingBenchGUID = 0x7E000040;
+constexpr int16_t kBenchChoice = 2;
+constexpr int16_t kStoneToken = 70, kStickToken = 71, kStoneAxeToken = 72;
+constexpr int16_t kToolPlan = 2, kSeatPlan = 3, kHutPlan = 244;
+constexpr int16_t kAxeStones = 2, kAxeSticks = 1;
+constexpr uint32_t kStoneAxeIcon = 0x7E00A001u, kSeatIcon = 0x7E00A002u, kHutIcon = 0x7E00A003u;
+constexpr uint32_t kStoneIcon = 0x7E00A011u, kStickIcon = 0x7E00A012u;
 
 }  // namespace demo_world
 

@@ -142,7 +142,7 @@ private:
             constexpr L::Field kResources[] = {L::resource_0, L::resource_1, L::resource_2, L::resource_3,
                                                L::resource_4};
             for (size_t i = 0; i < p.resources.size() && i < 5; ++i) {
-                m_b.SetPointer(row.At(L::kFields[kResources[i]].offset), Token(p.resources[i].tokenID));
+                m_b.SetPointer(row.At(L::kFields[kResources[i]].offset), Token(p.resources[i]));
             }
             const auto& req = p.requirements;
             const auto& cat = p.catalogMotives;
@@ -164,12 +164,16 @@ private:
         }
     }
 
-    // A token row of that id beside the plans.
-    QuickdataRef Token(int16_t id)
+    // A token row of the resource's id beside the plans, with its catalogue
+    // entry when it has one.
+    QuickdataRef Token(const ProgressPlanResource& resource)
     {
         TStoredRecord<InventoryTokensLayout> r;
-        r.Set<InventoryTokensLayout::ID>(id);
-        return m_b.AddBlob(std::vector<uint8_t>(r.Bytes(), r.Bytes() + InventoryTokensLayout::kStoredSize));
+        r.Set<InventoryTokensLayout::ID>(resource.tokenID);
+        const QuickdataRef token =
+            m_b.AddBlob(std::vector<uint8_t>(r.Bytes(), r.Bytes() + InventoryTokensLayout::kStoredSize));
+        m_b.SetField<InventoryTokensLayout, InventoryTokensLayout::catalogRef>(token, Catalog(resource.catalog));
+        return token;
     }
 
     QuickdataImageBuilder& m_b;

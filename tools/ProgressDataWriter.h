@@ -69,10 +69,12 @@ struct ProgressPlanUnlock {
     int16_t level = 0;
 };
 
-// A resource: the id of the token row written beside the plan, and its units.
+// A resource: the id of the token row written beside the plan, its units,
+// and the catalogue entry (name and icons) of that row, if any.
 struct ProgressPlanResource {
     int16_t tokenID = 0;
     int16_t count = 0;
+    std::optional<CatalogTokenData> catalog;
 };
 
 struct ProgressPlan {

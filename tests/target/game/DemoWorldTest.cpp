@@ -6,8 +6,11 @@
 #include "target/game/simulator/core/NghSectionHeader.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/object/ObjectModule.h"
+#include "target/game/simulator/object/PlanManager.h"
 #include "target/game/simulator/objectdata/Globs.h"
+#include "target/game/simulator/objectdata/ITreeTable.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
+#include "target/game/ui/targets/KFTTarget.h"
 #include "tools/DefaultNghWriter.h"
 #include "tools/DemoObjectModels.h"
 #include "tools/DemoWorld.h"
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -63,8 +67,9 @@ TEST_F(DemoWorldTest, SizesOutsideWhatTheLotHoldsAreRefused)
         EXPECT_EQ(BuildDemoObjectData(c.size, data).Ok(), c.ok) << c.size.people << " people, " << c.size.objects;
         if (c.ok) {
             // The three kinds of object, the grid tile, the people, the menu's
-            // floor object and the kitchen's refrigerator and food object.
-            EXPECT_EQ(data.image.files[3].definitions.size(), size_t(3 + 1 + c.size.people + 1 + 2));
+            // floor object, the kitchen's refrigerator and food object and the
+            // crafting bench.
+            EXPECT_EQ(data.image.files[3].definitions.size(), size_t(3 + 1 + c.size.people + 1 + 2 + 1));
         }
     }
 }
@@ -82,6 +87,48 @@ TEST_F(DemoWorldTest, TheGridTileTypeIsOneTileDrawnByTheFlatTileModel)
     const VECTOR<ObjAnimDef> states = tile->GetResData().objectStates();
     ASSERT_EQ(states.size(), 1u);
     EXPECT_EQ(states[0].GetModelID(), demo_objects::kGridTileModelId);
+    Globs::Shutdown();
+    Globs::ResetForTest();
+}
+
+// The crafting bench offers "Craft", and the plans it and the plan menus
+// show are unlocked from the start: at the bench only the stone axe, made
+// there of two stones and a stick; the seat under seating, needing
+// creativity; the hut of plan 244 under huts.
+TEST_F(DemoWorldTest, TheCraftingBenchOffersCraftAndOnlyTheToolPlanIsMadeAtIt)
+{
+    using namespace demo_world;
+    DemoDataSet data(DemoWorldSize{});
+    ASSERT_TRUE(data.Ok()) << data.Status().Message();
+    Globs::Startup();
+    PlanManager::ResetForTest();
+    PlanManager* const plans = PlanManager::GetInstance();
+    ASSERT_NE(plans, nullptr);
+    const auto walk = [plans](int32_t kind, int32_t object) {
+        std::vector<int16_t> ids;
+        for (Plan p = plans->GetPlan(kind, Plan(), object); p; p = plans->GetPlan(kind, p, object))
+            ids.push_back(p.ID());
+        return ids;
+    };
+    EXPECT_EQ(walk(0, eKFTType_benchRock), std::vector<int16_t>{kToolPlan});
+    EXPECT_EQ(walk(eKFTType_tools, 0), std::vector<int16_t>{kToolPlan});
+    EXPECT_EQ(walk(eKFTType_seating, 0), std::vector<int16_t>{kSeatPlan});
+    EXPECT_EQ(walk(eKFTType_hut, 0), std::vector<int16_t>{kHutPlan});
+    const Plan axe = plans->GetPlanByID(kToolPlan);
+    ASSERT_EQ(axe.GetNumberOfResources(), 2);
+    EXPECT_EQ(axe.GetResource(0).ID(), kStoneToken);
+    EXPECT_EQ(axe.GetResourceCount(0), kAxeStones);
+    EXPECT_EQ(axe.GetResource(1).ID(), kStickToken);
+    EXPECT_EQ(axe.GetSmallShaderSymbol(), kStoneAxeIcon);
+    EXPECT_EQ(plans->GetPlanByID(kSeatPlan).GetRequirementLevel(0), 1);
+
+    ObjSelector* const bench = GetObjectFolder()->GetSelectorByGUID(kCraftingBenchGUID);
+    ASSERT_NE(bench, nullptr);
+    const ITreeTable* const table = bench->GetTreeTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->CountEntries(), 1);
+    EXPECT_EQ(std::u16string(table->GetNthEntry(0)->GetName()), u"Craft");
+    PlanManager::ResetForTest();
     Globs::Shutdown();
     Globs::ResetForTest();
 }

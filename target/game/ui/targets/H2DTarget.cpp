@@ -509,7 +509,7 @@ bool H2DTarget::AutolaunchCrafting(int32_t kind)
     }
     if (other != 0) {
         gd->m_CraftingMode = 3;
-        m_pKFTTarget = new (std::nothrow) KFTTarget(kind, this);
+        m_pKFTTarget = new (std::nothrow) KFTTarget(eKFTType(kind), this);
         return true;
     }
     // Every plan of the kind had no type: nothing is launched, so the

@@ -83,17 +83,18 @@ set(expected
   # screens' 40 (its seventeen grid shaders, the titles', the archetypes'
   # and the picture for none), in eleven, and the face tattoos' four icons;
   # the build screens' tab, tool and panel pictures 61, each with its
-  # texture. The people's seven body-part models (each with its shader) and
-  # the head's twelve morph targets take the place of the two bodies and
-  # their shaders, and the textures their skin is composited from add 328:
-  # the skin of two sexes, five colours, four quadrants and three wear
-  # states at two sizes, the clothing of every worn set with its masks and
-  # the tattoos. Of the build screens' table pictures, one is the person
-  # editor's already and is written once, and the blank shader has none.
-  "Demo: \"shaders\" 413 of 413 referenced"
-  "Demo:   412 device shaders, 1 multi-state"
-  "Demo: \"textures\" 521 of 521 referenced"
-  "Demo:   521 device textures"
+  # texture; the crafting screen's six, each in its own colour. The people's
+  # seven body-part models (each with its shader) and the head's twelve
+  # morph targets take the place of the two bodies and their shaders, and
+  # the textures their skin is composited from add 328: the skin of two
+  # sexes, five colours, four quadrants and three wear states at two sizes,
+  # the clothing of every worn set with its masks and the tattoos. The build
+  # screens' tables and the crafting screen each name one picture id the
+  # person editor's has already, written once, and the blank shader has none.
+  "Demo: \"shaders\" 418 of 418 referenced"
+  "Demo:   417 device shaders, 1 multi-state"
+  "Demo: \"textures\" 527 of 527 referenced"
+  "Demo:   527 device textures"
   "Demo: \"animations\" 35 of 35 referenced"
   "Demo:   1358 animated nodes"
   "Demo: \"models\" 72 of 72 referenced"
@@ -107,11 +108,11 @@ set(expected
   # The object database's food tables ("IngredientType", "Ingredient" and
   # "FoodResult") bring the tables to 34.
   "Demo:   34 tables"
-  # The person editor's grid, personality and archetype screens and the
-  # build screens' heads-up display, catalogue and sections menu add six
-  # movies of three files each.
-  "Demo: \"flashes\" 32 of 32 referenced"
-  "Demo:   96 movie files, 2 textures"
+  # The person editor's grid, personality and archetype screens, the build
+  # screens' heads-up display, catalogue and sections menu and the crafting
+  # screen add seven movies of three files each.
+  "Demo: \"flashes\" 33 of 33 referenced"
+  "Demo:   99 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"
   "Demo:   3 effect attachment points"
   "Demo: \"effectsEmitters\" 1 of 1 referenced"
@@ -121,8 +122,8 @@ set(expected
   "Demo: \"fonts\" 2 of 2 referenced"
   "Demo:   124 font glyphs"
   "Demo: \"orveltreesets\" 3 of 3 referenced"
-  # The refrigerator's cooking tree makes 16.
-  "Demo:   16 behaviour trees"
+  # The refrigerator's cooking tree makes 16, the crafting bench's 17.
+  "Demo:   17 behaviour trees"
   "Demo: \"audiostreams\" 35 of 35 referenced"
   "Demo:   a stream of bytes 0 to 18399"
   "Demo: \"movies\" 1 of 1 referenced"
@@ -152,10 +153,10 @@ set(expected
   # personal information panel's movie 1, the switcher's and the fire-code
   # meter's movies and the meter's pictures 12, the main menu's and the
   # credits' movies two, the person editor's screens' movies, pictures and
-  # icons 58, the build screens' movies and pictures 125; the people's
-  # body-part models, morph targets, their shaders and skin textures 350 in
-  # place of the two bodies.
-  "Demo: 1239 resources released, 0 still referenced"
+  # icons 58, the build screens' movies and pictures 125, the crafting
+  # screen's movie and pictures 13; the people's body-part models, morph
+  # targets, their shaders and skin textures 350 in place of the two bodies.
+  "Demo: 1251 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

@@ -28,6 +28,8 @@ enum : int32_t {
     kSometimesGUID,
     kAnimatedGUID,
     kNoDrawableGUID = 1988,
+    // What stands in for the hut of plan 262 while it is placed.
+    kHutStandInGUID = int32_t(0x3E0B455Eu),
 };
 constexpr uint32_t kModel = 0x7100;
 constexpr uint32_t kShadowModel = 0x7101;
@@ -64,18 +66,13 @@ protected:
         row(kSometimesGUID, {{.model = kModel}})->Set<DL::miscFlags>(0x10);
         row(kAnimatedGUID, {{.model = kShadowModel}}, animated);
         row(kNoDrawableGUID, {{.model = kModel}});
+        row(kHutStandInGUID, {{.model = kModel}});
         Load(rows);
         AddModel(kModel, 4096);
         AddModel(kShadowModel, 1024, true);
         AddModel(hedge);
         AddSkeleton(kSkeleton, 27);
     }
-    void TearDown() override
-    {
-        for (HutData& plan : KFTTarget::HutDataTable) plan = HutData();
-        DrawableWorld::TearDown();
-    }
-
     // An object without a drawable, for a manager of the test's own.
     cXObject* Undrawn(int32_t guid) { return Make(guid); }
     static std::vector<IVokInstance*> Listed(const TNodeList<IVokInstance*>& list)
@@ -261,15 +258,17 @@ TEST_F(EIObjectManTest, TheMeterCountsModelsOnceNodesByCostAndLeavesSomeTypesOut
     EXPECT_FLOAT_EQ(nodes, 7.0f) << "27 nodes cost 5";
     EXPECT_EQ(ram, 4096.0f + 1024.0f);
 
-    KFTTarget::HutDataTable[38].placementObjectGuid = kAnimatedGUID;
-    EXPECT_TRUE(APlacementObject(kAnimatedGUID));
+    ASSERT_EQ(KFTTarget::FindHutData(262)->placementObjectGuid, kHutStandInGUID);
+    EXPECT_TRUE(APlacementObject(uint32_t(kHutStandInGUID)));
+    EXPECT_FALSE(APlacementObject(uint32_t(kAnimatedGUID)));
+    MakeDrawn(kHutStandInGUID);
     m_objects.CountObjects(unique, total, nodes, structures, ram);
-    EXPECT_EQ(total, 2.0f) << "a hut's placement object";
+    EXPECT_EQ(total, 3.0f) << "a hut's placement object is left out";
 
     // Fifteen of these are left out; the sixteenth counts.
     for (int32_t i = 0; i < 16; ++i) MakeDrawn(kSometimesGUID);
     m_objects.CountObjects(unique, total, nodes, structures, ram);
-    EXPECT_EQ(total, 3.0f);
+    EXPECT_EQ(total, 4.0f);
 }
 
 }  // namespace object_man_test

@@ -307,7 +307,7 @@ TEST_F(PlanManagerTest, APlanAnswersItsToolMotionStationAndPlacement)
         return p;
     };
     ProgressPlan clay = plan(6, Plan::kObject, {{1, 4, 0}});
-    clay.resources = {{7, 2}, {124, 1}};
+    clay.resources = {{7, 2, {}}, {124, 1, {}}};
     LoadPlans({plan(1, Plan::kObject, {{1, 4, 0}, {1, 1, 0}}), plan(2, Plan::kObject, {{1, 4, 0}, {3, 2, 0}}),
                plan(3, Plan::kToken, {}, 115), plan(4, Plan::kClothing, {}), plan(5, Plan::kTokenObject, {}, 19), clay,
                plan(7, Plan::kObject, {{3, 1, 1}, {2, 10, 4}})});
@@ -403,7 +403,7 @@ TEST_F(PlanManagerTest, ChargingTakesEveryResourceOrNothingAndTheCheatTakesNothi
     clay.id = 124;
     m_inventory.tokens = {wood, clay};
     ProgressPlan pot = MakePlan(6, {kFromStart});
-    pot.resources = {{7, 2}, {124, 1}};
+    pot.resources = {{7, 2, {}}, {124, 1, {}}};
     LoadPlans({pot});
     const Plan plan = m_plans->GetPlanByID(6);
     EXPECT_FALSE(plan.ChargeTheVokForThePlan()) << "no family inventory";

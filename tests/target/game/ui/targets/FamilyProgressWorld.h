@@ -25,7 +25,11 @@ class FamilyProgressWorld : public ActionMenuWorld {
 protected:
     void SetUp() override
     {
-        m_tableWriters.push_back([](QuickdataImageBuilder& b) { AddUIStringTable(b, "PDAStrings", PageTexts()); });
+        m_tableWriters.push_back([more = m_moreTexts](QuickdataImageBuilder& b) {
+            std::vector<UIStringEntry> rows = PageTexts();
+            rows.insert(rows.end(), more.begin(), more.end());
+            AddUIStringTable(b, "PDAStrings", rows);
+        });
         ActionMenuWorld::SetUp();
         if (HasFatalFailure()) return;
         GetULMGlobals()->m_pPelmoUiData = m_folder.GetObjectsDatabase();
@@ -55,6 +59,8 @@ protected:
 
     std::unique_ptr<Page> m_page;
     FamilyImpl* m_family = nullptr;
+    // A page's further texts, set before the set-up builds the table.
+    std::vector<UIStringEntry> m_moreTexts;
 
 private:
     static std::vector<UIStringEntry> PageTexts()

@@ -351,7 +351,7 @@ TEST_F(H2DTargetTest, CraftingOpensThePlansScreenForTheKindsItFindsAndGivesBackA
     EXPECT_EQ(Hub().GetKFTTarget()->GetMode(), kForge);
     EXPECT_EQ(Hub().GetKFTTarget()->GetParent(), &Hub());
     EXPECT_EQ(GetGameData()->m_CraftingMode, 3);
-    EXPECT_EQ(H2DTarget::GetPauseCount(), 1);
+    EXPECT_EQ(H2DTarget::GetPauseCount(), 2) << "the launch's and the screen's own";
     EXPECT_FALSE(Hub().AutolaunchCrafting(kForge)) << "one screen at a time";
     KFTTarget::m_planCrafted = 3;
     EXPECT_EQ(H2DTarget::GetCraftingResult(), 3);

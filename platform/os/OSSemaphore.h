@@ -42,6 +42,18 @@ int32_t TryWaitSemaphoreSlow(OSSemaphore* sem);
 int32_t SignalSemaphoreSlow(OSSemaphore* sem);
 int32_t GetSemaphoreCountSlow(const OSSemaphore* sem);
 int32_t SignalSemaphoreBelowSlow(OSSemaphore* sem, int32_t limit);
+
+// For the token holder inside a section: whether taking the interrupt lock,
+// and giving it back, would neither wait nor wake.
+inline bool InterruptLockIsQuiet(const OSThread* self)
+{
+    const SectionState& g = g_section;
+    const void* const owner = g.interruptOwner;
+    return owner ? owner == self : g.interruptTickets == g.interruptServing && g.interruptWaiters == 0;
+}
+
+// Whether a signal that adds a count finds nobody to wake.
+inline bool SignalWakesNobody(const OSSemaphore* sem) { return !sem->queue.head && g_section.foreignWaiters == 0; }
 }  // namespace os_internal
 
 // The engine's queues and locks wait and signal on every message: the token
@@ -78,7 +90,7 @@ inline int32_t OSSignalSemaphore(OSSemaphore* sem)
     using namespace os_internal;
     int32_t previous = 0;
     const bool done = TryInSection([&](OSThread* self) {
-        if (sem->queue.head || g_section.foreignWaiters > 0 || MustDispatch(self)) return false;
+        if (!SignalWakesNobody(sem) || MustDispatch(self)) return false;
         previous = sem->count++;
         return true;
     });
@@ -105,13 +117,10 @@ inline int32_t OSSignalSemaphoreBelow(OSSemaphore* sem, int32_t limit)
     using namespace os_internal;
     int32_t previous = 0;
     const bool done = TryInSection([&](OSThread* self) {
-        const SectionState& g = g_section;
-        // Taking the interrupt lock, and giving it back, would not wait or wake.
-        const void* const owner = g.interruptOwner;
-        if (owner ? owner != self : g.interruptTickets != g.interruptServing || g.interruptWaiters > 0) return false;
+        if (!InterruptLockIsQuiet(self)) return false;
         previous = sem->count;
         if (previous >= limit) return true;
-        if (sem->queue.head || g.foreignWaiters > 0 || MustDispatch(self)) return false;
+        if (!SignalWakesNobody(sem) || MustDispatch(self)) return false;
         sem->count = previous + 1;
         return true;
     });
@@ -128,17 +137,12 @@ inline bool OSTryGuardedSemaphoreChange(OSSemaphore* guard, int32_t guardLimit, 
 {
     using namespace os_internal;
     return TryInSection([&](OSThread* self) {
-        const SectionState& g = g_section;
-        if (MustDispatch(self)) return false;
-        // The signals take the interrupt lock and give it back: neither may wait or wake.
-        const void* const owner = g.interruptOwner;
-        if (owner ? owner != self : g.interruptTickets != g.interruptServing || g.interruptWaiters > 0) return false;
+        // The signals take the interrupt lock and give it back.
+        if (MustDispatch(self) || !InterruptLockIsQuiet(self)) return false;
         const int32_t guardCount = guard->count;
         if (guardCount <= 0) return false;
-        // A signal that adds a count must find nobody to wake.
-        const auto quiet = [&g](const OSSemaphore* sem) { return !sem->queue.head && g.foreignWaiters == 0; };
         const bool guardAdds = guardCount - 1 < guardLimit;
-        if (guardAdds && !quiet(guard)) return false;
+        if (guardAdds && !SignalWakesNobody(guard)) return false;
         const int32_t heldChange = decide();
         if (heldChange == kRefuseGuardedChange) return false;
         int32_t heldCount = held->count;
@@ -146,7 +150,7 @@ inline bool OSTryGuardedSemaphoreChange(OSSemaphore* guard, int32_t guardLimit, 
             if (heldCount <= 0) return false;
             --heldCount;
         } else if (heldChange > 0 && heldCount < heldLimit) {
-            if (!quiet(held)) return false;
+            if (!SignalWakesNobody(held)) return false;
             ++heldCount;
         }
         held->count = heldCount;

@@ -22,6 +22,18 @@ public:
     using ESyncObject::Release;
     void Destroy();
     bool IsCreated() const { return m_id != nullptr; }
+    // An acquire of this semaphore, then, as decide() answers, an acquire of
+    // held (-1), a release of it (+1) or neither (0) and commit(), then a
+    // release of this one: done at once when none would wait, wake a thread or
+    // hand the run over (OSTryGuardedSemaphoreChange); false, having changed
+    // nothing, when one would, decide() refuses or either is not created.
+    template <typename Decide, typename Commit>
+    bool TryGuardedChange(ESemaphore& held, Decide&& decide, Commit&& commit)
+    {
+        return m_id && held.m_id &&
+               OSTryGuardedSemaphoreChange(&m_osSemaphore, m_maxCount, &held.m_osSemaphore, held.m_maxCount, decide,
+                                           commit);
+    }
 
 private:
     void* m_id = nullptr;  // the OS semaphore while created

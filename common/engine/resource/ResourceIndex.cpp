@@ -12,13 +12,16 @@ uint32_t EResourceIndexBlock::IdAt(uint32_t i) const { return LoadBE32(m_ids + R
 bool EResourceIndexBlock::LookupId(uint32_t id, uint32_t& pos, uint32_t& len) const
 {
     if (m_count == 0) return false;
+    // The range halves without a branch on the comparison: loads by
+    // scattered ids would mispredict half of them. low ends at the first id
+    // not below the one sought, or at the last.
     uint32_t low = 0;
-    uint32_t high = m_count - 1;
-    while (low < high) {
-        const uint32_t middle = low + (high - low) / 2;
-        if (IdAt(middle) < id) low = middle + 1;
-        else high = middle;
+    for (uint32_t n = m_count; n > 1;) {
+        const uint32_t half = n / 2;
+        low = IdAt(low + half) < id ? low + half : low;
+        n -= half;
     }
+    low += IdAt(low) < id && low + 1 < m_count ? 1 : 0;
     if (IdAt(low) != id) return false;
     const ResourceIndexRecord record = GetRecord(low);
     pos = record.m_pos;

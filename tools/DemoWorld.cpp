@@ -263,25 +263,37 @@ constexpr int16_t kCookAd = 900;  // above every other object's hunger
 // At the refrigerator's slot 0: temp 2 finds the lot's first food object,
 // temps 1 and 3 take the meal kind and the number of ingredients, and the
 // generic call makes the dish; a refused dish fails the action.
-AssembledTree Cook()
+// The kitchen trees' first steps: to the refrigerator's slot 0, and the
+// lot's first food object into temp 2.
+Operands ToRefrigeratorSlot()
 {
     TStoredRecord<GotoRoutingSlotParamLayout> go;
     go.Set<GotoRoutingSlotParamLayout::paramValue>(0);
     go.Set<GotoRoutingSlotParamLayout::paramType>(1);
     go.Set<GotoRoutingSlotParamLayout::flags>(1);
+    return Record(go);
+}
+
+Operands FirstFoodObject()
+{
     constexpr uint8_t kByType = 4, kOwnTarget = 0x80;
     TStoredRecord<SetToNextParamLayout> food;
     food.Set<SetToNextParamLayout::guid>(kFoodObjectGUID);
     food.Set<SetToNextParamLayout::flags>(uint8_t(kByType | kOwnTarget));
     food.Set<SetToNextParamLayout::targOwner>(uint8_t(kOwnerTemp));
     food.Set<SetToNextParamLayout::targData>(2);
+    return Record(food);
+}
+
+AssembledTree Cook()
+{
     TStoredRecord<GenericVokCallParamLayout> dish;
     dish.Set<GenericVokCallParamLayout::call>(kAutoFoodCall);
     AssembledTree tree;
     tree.numParams = 1;
-    tree.nodes = {Node(kOpGotoRoutingSlot, 1, kF, Record(go)),
+    tree.nodes = {Node(kOpGotoRoutingSlot, 1, kF, ToRefrigeratorSlot()),
                   Node(kOpExpression, 2, 2, Expression(kOwnerTemp, 2, kAssign, 0)),
-                  Node(kOpSetToNext, 3, kF, Record(food)),
+                  Node(kOpSetToNext, 3, kF, FirstFoodObject()),
                   Node(kOpExpression, 4, 4, Expression(kOwnerTemp, 1, kAssign, kCookMealKind)),
                   Node(kOpExpression, 5, 5, Expression(kOwnerTemp, 3, kAssign, kCookIngredients)),
                   Node(kOpGenericCall, 6, kF, Record(dish)),
@@ -300,23 +312,13 @@ constexpr int16_t kHudModeScreen = 0;
 // food-creation screen, which the tree waits on until the player closes it.
 AssembledTree Mix()
 {
-    TStoredRecord<GotoRoutingSlotParamLayout> go;
-    go.Set<GotoRoutingSlotParamLayout::paramValue>(0);
-    go.Set<GotoRoutingSlotParamLayout::paramType>(1);
-    go.Set<GotoRoutingSlotParamLayout::flags>(1);
-    constexpr uint8_t kByType = 4, kOwnTarget = 0x80;
-    TStoredRecord<SetToNextParamLayout> food;
-    food.Set<SetToNextParamLayout::guid>(kFoodObjectGUID);
-    food.Set<SetToNextParamLayout::flags>(uint8_t(kByType | kOwnTarget));
-    food.Set<SetToNextParamLayout::targOwner>(uint8_t(kOwnerTemp));
-    food.Set<SetToNextParamLayout::targData>(2);
     TStoredRecord<CustomUIParamLayout> screen;
     screen.Set<CustomUIParamLayout::uiToDisplay>(kHudModeScreen);
     AssembledTree tree;
     tree.numParams = 1;
-    tree.nodes = {Node(kOpGotoRoutingSlot, 1, kF, Record(go)),
+    tree.nodes = {Node(kOpGotoRoutingSlot, 1, kF, ToRefrigeratorSlot()),
                   Node(kOpExpression, 2, 2, Expression(kOwnerTemp, 2, kAssign, 0)),
-                  Node(kOpSetToNext, 3, kF, Record(food)),
+                  Node(kOpSetToNext, 3, kF, FirstFoodObject()),
                   Node(kOpExpression, 4, 4, Expression(kOwnerTemp, 1, kAssign, kMixHudMode)),
                   Node(kOpExpression, 5, 5, Expression(kOwnerTemp, 3, kAssign, kMixLevel)),
                   Node(kOpCustomUI, 6, 6, Record(screen)),

@@ -103,6 +103,19 @@ bool INGNumberAfter(const char* name, const char* prefix, int32_t& number)
     return true;
 }
 
+// One number in format at used within an answer block; false, the block
+// as it was, once the number no longer fits.
+bool INGAppend(char* answer, size_t& used, const char* format, int32_t value)
+{
+    const int written = std::snprintf(answer + used, kINGAnswerSize - used, format, int(value));
+    if (written < 0 || used + size_t(written) >= kINGAnswerSize) {
+        answer[used] = 0;
+        return false;
+    }
+    used += size_t(written);
+    return true;
+}
+
 // A decimal, optionally signed; false for any other text.
 bool INGNumber(const char* value, int32_t& number)
 {
@@ -211,11 +224,8 @@ char* INGTarget::CountList()
     RefrigeratorTab* const tab = m_FridgeManager.GetTab(int32_t(m_CurrentTabIndex));
     if (!answer || !tab) return answer;
     size_t used = 0;
-    for (int32_t i = 0; i < tab->GetCount(); ++i) {
-        const int written = std::snprintf(answer + used, kINGAnswerSize - used, "%d,", int(tab->GetItem(i)->GetCount()));
-        if (written < 0 || used + size_t(written) >= kINGAnswerSize) break;
-        used += size_t(written);
-    }
+    for (int32_t i = 0; i < tab->GetCount(); ++i)
+        if (!INGAppend(answer, used, "%d,", tab->GetItem(i)->GetCount())) break;
     return answer;
 }
 
@@ -226,12 +236,9 @@ char* INGTarget::UnavailableList()
     RefrigeratorTab* const tab = m_FridgeManager.GetTab(int32_t(m_CurrentTabIndex));
     if (!answer || !tab) return answer;
     size_t used = 0;
-    for (int32_t i = 0; i < tab->GetCount(); ++i) {
-        if (tab->GetItem(i)->AvailableForMeal(0, true)) continue;
-        const int written = std::snprintf(answer + used, kINGAnswerSize - used, i < 10 ? "0%d," : "%d,", int(i));
-        if (written < 0 || used + size_t(written) >= kINGAnswerSize) break;
-        used += size_t(written);
-    }
+    for (int32_t i = 0; i < tab->GetCount(); ++i)
+        if (!tab->GetItem(i)->AvailableForMeal(0, true) && !INGAppend(answer, used, i < 10 ? "0%d," : "%d,", i))
+            break;
     return answer;
 }
 

@@ -36,19 +36,42 @@ constexpr int32_t kINGTextUnits = 512;
 constexpr int32_t kINGMaxGridKeys = 100;
 
 constexpr const char* kINGGetNames[] = {
-    "CAT_exists",         "FCI_exists",        "MMU_exists",         "CAT_InitVisible",    "CAT_GetInitialTab",
-    "CAT_SelectedCell",   "CAT_UseSecondInfoLine", "CAT_HilitePoints", "CAT_UseGridBuyAni", "CAT_ShowGrab",
-    "CAT_ShowObjDisp3D",  "CAT_ShowObjDisp2D", "CAT_UseFirstInfoLine", "CAT_HiliteMoney",  "CAT_UseMotiveText0",
-    "CAT_UseMotiveText1", "CAT_UseMotiveText2", "CAT_UseMotiveText3", "CAT_GetTabCount",   "CAT_SelectedTab",
-    "CAT_MotiveBoxCount", "CAT_ItemCount",     "CAT_TotInv",         "CAT_NewInv",         "CAT_Count",
-    "CAT_UnavInv",        "FCI_hilite",        "FCI_showDone",       "FCI_count",
+    "CAT_exists",
+    "FCI_exists",
+    "MMU_exists",
+    "CAT_InitVisible",
+    "CAT_GetInitialTab",
+    "CAT_SelectedCell",
+    "CAT_UseSecondInfoLine",
+    "CAT_HilitePoints",
+    "CAT_UseGridBuyAni",
+    "CAT_ShowGrab",
+    "CAT_ShowObjDisp3D",
+    "CAT_ShowObjDisp2D",
+    "CAT_UseFirstInfoLine",
+    "CAT_HiliteMoney",
+    "CAT_UseMotiveText0",
+    "CAT_UseMotiveText1",
+    "CAT_UseMotiveText2",
+    "CAT_UseMotiveText3",
+    "CAT_GetTabCount",
+    "CAT_SelectedTab",
+    "CAT_MotiveBoxCount",
+    "CAT_ItemCount",
+    "CAT_TotInv",
+    "CAT_NewInv",
+    "CAT_Count",
+    "CAT_UnavInv",
+    "FCI_hilite",
+    "FCI_showDone",
+    "FCI_count",
 };
 constexpr const char* kINGSetNames[] = {
-    "CAT_CurrTab",   "CAT_Hi",          "CAT_Accept",       "CAT_Cancel",       "CAT_ShowHelp",
-    "CAT_ShadToItem", "FCI_Choice",     "FCI_Remove",       "FCI_rgKey",        "CAT_rgKey",
-    "FCI_RowOffset", "FCI_Rollover",    "CAT_Rollover",     "CAT_HoverTab",     "CAT_SetMaxItems",
-    "FCI_GoRecipe",  "CAT_TabsReady",   "CAT_ShowCallback", "CAT_HideCallback", "CAT_Pause",
-    "CAT_ScrollCB",  "CAT_ShadMax",     "FCI_HideCallback", "FCI_RefreshCallback", "FCI_ShowCallback",
+    "CAT_CurrTab",    "CAT_Hi",        "CAT_Accept",       "CAT_Cancel",          "CAT_ShowHelp",
+    "CAT_ShadToItem", "FCI_Choice",    "FCI_Remove",       "FCI_rgKey",           "CAT_rgKey",
+    "FCI_RowOffset",  "FCI_Rollover",  "CAT_Rollover",     "CAT_HoverTab",        "CAT_SetMaxItems",
+    "FCI_GoRecipe",   "CAT_TabsReady", "CAT_ShowCallback", "CAT_HideCallback",    "CAT_Pause",
+    "CAT_ScrollCB",   "CAT_ShadMax",   "FCI_HideCallback", "FCI_RefreshCallback", "FCI_ShowCallback",
 };
 constexpr const char* kINGTextNames[] = {
     "CAT_TabName",      "CAT_ScreenTitle",  "CAT_ObjName",      "CAT_ObjDescription", "CAT_ObjPrice",
@@ -62,16 +85,16 @@ constexpr struct {
     const char* name;
     const char* answer;
 } kINGConstants[] = {
-    {"CAT_InitVisible", "0"},      {"CAT_GetInitialTab", "0"},    {"CAT_SelectedCell", "0"},
-    {"CAT_UseSecondInfoLine", "0"}, {"CAT_HilitePoints", "0"},    {"CAT_UseGridBuyAni", "0"},
-    {"CAT_ShowGrab", "0"},         {"CAT_ShowObjDisp3D", "0"},    {"CAT_ShowObjDisp2D", "1"},
-    {"CAT_UseFirstInfoLine", "1"}, {"CAT_HiliteMoney", "1"},      {"CAT_UseMotiveText0", "1"},
-    {"CAT_UseMotiveText1", "1"},   {"CAT_UseMotiveText2", "1"},   {"CAT_UseMotiveText3", "1"},
-    {"CAT_GetTabCount", "9"},      {"CAT_ItemCount", "-1"},       {"CAT_NewInv", ""},
+    {"CAT_InitVisible", "0"},       {"CAT_GetInitialTab", "0"},  {"CAT_SelectedCell", "0"},
+    {"CAT_UseSecondInfoLine", "0"}, {"CAT_HilitePoints", "0"},   {"CAT_UseGridBuyAni", "0"},
+    {"CAT_ShowGrab", "0"},          {"CAT_ShowObjDisp3D", "0"},  {"CAT_ShowObjDisp2D", "1"},
+    {"CAT_UseFirstInfoLine", "1"},  {"CAT_HiliteMoney", "1"},    {"CAT_UseMotiveText0", "1"},
+    {"CAT_UseMotiveText1", "1"},    {"CAT_UseMotiveText2", "1"}, {"CAT_UseMotiveText3", "1"},
+    {"CAT_GetTabCount", "9"},       {"CAT_ItemCount", "-1"},     {"CAT_NewInv", ""},
 };
 
-constexpr const char* kINGEmptyTexts[] = {"CAT_ObjInfo1", "CAT_ObjInfo2", "CAT_Money",    "CAT_Points",
-                                          "CAT_XCallout", "FCI_price_00", "FCI_price_01", "FCI_price_02",
+constexpr const char* kINGEmptyTexts[] = {"CAT_ObjInfo1", "CAT_ObjInfo2",  "CAT_Money",    "CAT_Points",
+                                          "CAT_XCallout", "FCI_price_00",  "FCI_price_01", "FCI_price_02",
                                           "FCI_price_03", "FCI_pricetotal"};
 
 constexpr struct {
@@ -155,7 +178,8 @@ INGTarget::INGTarget()
     Install2DObject("CAT_ObjDisp2D", kBlankShaderID, 0);
     Install2DObject("FCI_icon", kTitleIcon, 0);
     Install2DObject("CAT_TitleIcon", kTitleIcon, 0);
-    const uint32_t motives[kMotiveSlots] = {UISimulatorSupport::MotiveShaderIDs[4], UISimulatorSupport::MotiveShaderIDs[0],
+    const uint32_t motives[kMotiveSlots] = {UISimulatorSupport::MotiveShaderIDs[4],
+                                            UISimulatorSupport::MotiveShaderIDs[0],
                                             UISimulatorSupport::MotiveShaderIDs[3], kPlateIcon};
     for (int32_t slot = 0; slot < kMotiveSlots; ++slot) Install2DObject(m_MotiveShaderTable[slot], motives[slot], 0);
     InstallTabShaders(int32_t(m_CurrentTabIndex), false);
@@ -196,8 +220,7 @@ char* INGTarget::GetVariable(const char* name)
     for (const auto& constant : kINGConstants)
         if (varcmp(name, constant.name)) return TargetAnswerText(constant.answer, kINGAnswerSize);
     if (varcmp(name, "CAT_SelectedTab")) return TargetAnswerNumber(int32_t(m_CurrentTabIndex), kINGAnswerSize);
-    if (varcmp(name, "CAT_MotiveBoxCount"))
-        return TargetAnswerNumber(GetCurrentIngredient() ? 3 : 0, kINGAnswerSize);
+    if (varcmp(name, "CAT_MotiveBoxCount")) return TargetAnswerNumber(GetCurrentIngredient() ? 3 : 0, kINGAnswerSize);
     if (varcmp(name, "CAT_TotInv")) {
         const RefrigeratorTab* const tab = m_FridgeManager.GetTab(int32_t(m_CurrentTabIndex));
         return TargetAnswerNumber(tab ? tab->GetCount() : 0, kINGAnswerSize);
@@ -237,8 +260,7 @@ char* INGTarget::UnavailableList()
     if (!answer || !tab) return answer;
     size_t used = 0;
     for (int32_t i = 0; i < tab->GetCount(); ++i)
-        if (!tab->GetItem(i)->AvailableForMeal(0, true) && !INGAppend(answer, used, i < 10 ? "0%d," : "%d,", i))
-            break;
+        if (!tab->GetItem(i)->AvailableForMeal(0, true) && !INGAppend(answer, used, i < 10 ? "0%d," : "%d,", i)) break;
     return answer;
 }
 
@@ -285,10 +307,10 @@ char16_t* INGTarget::IngredientText(bool name)
         cell->GetDescription(text);
     if (text[0] != 0 && text[1] != 0) return TargetLocalizableAnswer(text);
     char missing[128];
-    std::snprintf(missing, sizeof missing, "%s%d",
-                  name ? "<COLOR_FFFF0000>-missing_name-_ingredient_ID="
-                       : "<COLOR_FFFF0000>-missing_description-_ingredient_ID=",
-                  int(cell->GetIngredient().m_ID()));
+    std::snprintf(
+        missing, sizeof missing, "%s%d",
+        name ? "<COLOR_FFFF0000>-missing_name-_ingredient_ID=" : "<COLOR_FFFF0000>-missing_description-_ingredient_ID=",
+        int(cell->GetIngredient().m_ID()));
     UTF8ToUCS2(missing, int32_t(std::strlen(missing)), text, kINGTextUnits);
     return TargetLocalizableAnswer(text);
 }
@@ -415,8 +437,8 @@ void INGTarget::InstallTabShaders(int32_t tab, bool hover)
     if (!hover) {
         for (int32_t t = 0; t < RefrigeratorManager::kNumTabs; ++t) {
             const RefrigeratorTab* const row = m_FridgeManager.GetTab(t);
-            Install2DObject(m_TabShaderTable[t], row ? row->GetShader(uint32_t(t) == m_CurrentTabIndex) : kBlankShaderID,
-                            0);
+            Install2DObject(m_TabShaderTable[t],
+                            row ? row->GetShader(uint32_t(t) == m_CurrentTabIndex) : kBlankShaderID, 0);
         }
         return;
     }
@@ -468,8 +490,8 @@ void INGTarget::EndDialog(bool makeDish)
     if (m_closed) return;
     m_closed = true;
     bool made = false;
-    const bool inRange = m_FoodObjectID >= std::numeric_limits<int16_t>::min() &&
-                         m_FoodObjectID <= std::numeric_limits<int16_t>::max();
+    const bool inRange =
+        m_FoodObjectID >= std::numeric_limits<int16_t>::min() && m_FoodObjectID <= std::numeric_limits<int16_t>::max();
     if (makeDish && m_PlateManager.ReadyForMeal() && inRange) {
         made = PlateManager::configure_object(int16_t(m_FoodObjectID), m_PlateManager.GetIngredient(0),
                                               m_PlateManager.GetIngredient(1), m_PlateManager.GetIngredient(2),

@@ -132,7 +132,9 @@ TEST_F(INGTargetTest, TheModeGivesTheMealAndTheLevelThePlateSlots)
         int32_t mode;
         ING_FoodCreationMode dialog;
         int32_t multiplier;
-    } cases[] = {{0, kModeMixIngredients, 1}, {1, kModeMixIngredients, 1}, {2, kModeMixIngredientsGroup, 3},
+    } cases[] = {{0, kModeMixIngredients, 1},
+                 {1, kModeMixIngredients, 1},
+                 {2, kModeMixIngredientsGroup, 3},
                  {7, kModeMixIngredients, 1}};
     for (const auto& c : cases) {
         INGTarget& screen = Open(c.mode);

@@ -10,6 +10,7 @@
 #include "tools/DemoDovMovies.h"
 #include "tools/DemoCatalogueMovies.h"
 #include "tools/DemoCraftingMovie.h"
+#include "tools/DemoFoodMovie.h"
 #include "tools/DemoFontPage.h"
 #include "tools/DemoFrontEndMovies.h"
 #include "tools/DemoKeyboardMovie.h"
@@ -230,6 +231,7 @@ WriteStatus AddInterfaceTexts(std::vector<ResourceEntry>& entries)
     for (UIStringEntry& row : DemoDovPDARows()) pda.push_back(std::move(row));
     for (UIStringEntry& row : DemoCataloguePDARows()) pda.push_back(std::move(row));
     for (UIStringEntry& row : DemoCraftingPDARows()) pda.push_back(std::move(row));
+    for (UIStringEntry& row : DemoFoodPDARows()) pda.push_back(std::move(row));
     AddUIStringTable(texts, "PDAStrings", pda);
     AddWantCategoryTable(texts, DemoSkillCategories());
     // Lot 1's house: the level the house loads.

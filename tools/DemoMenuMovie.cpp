@@ -3,6 +3,7 @@
 #include "target/game/kelauxpculmgl/KelAuxGeoLayout.h"
 #include "tools/DemoDovMovies.h"
 #include "tools/DemoCraftingMovie.h"
+#include "tools/DemoFoodMovie.h"
 #include "tools/DemoFrontEndMovies.h"
 #include "tools/DemoIrisLogoScreens.h"
 #include "tools/DemoCatalogueMovies.h"
@@ -309,6 +310,8 @@ WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
     // The crafting screen and the pictures of the demo plans.
     if (WriteStatus s = AddFlashes("KFT", BuildDemoKFTFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoCraftingPictures(entries); !s.Ok()) return s;
+    // The food screen's plate; its grid is the catalogue's.
+    if (WriteStatus s = AddFlashes("FCI", BuildDemoFCIFiles, entries); !s.Ok()) return s;
     const ResourceEntry* system = nullptr;
     for (const ResourceEntry& e : entries) {
         if (e.kind != "fonts") continue;

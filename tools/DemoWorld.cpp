@@ -263,28 +263,65 @@ constexpr int16_t kCookAd = 900;  // above every other object's hunger
 // At the refrigerator's slot 0: temp 2 finds the lot's first food object,
 // temps 1 and 3 take the meal kind and the number of ingredients, and the
 // generic call makes the dish; a refused dish fails the action.
-AssembledTree Cook()
+// The kitchen trees' first steps: to the refrigerator's slot 0, and the
+// lot's first food object into temp 2.
+Operands ToRefrigeratorSlot()
 {
     TStoredRecord<GotoRoutingSlotParamLayout> go;
     go.Set<GotoRoutingSlotParamLayout::paramValue>(0);
     go.Set<GotoRoutingSlotParamLayout::paramType>(1);
     go.Set<GotoRoutingSlotParamLayout::flags>(1);
+    return Record(go);
+}
+
+Operands FirstFoodObject()
+{
     constexpr uint8_t kByType = 4, kOwnTarget = 0x80;
     TStoredRecord<SetToNextParamLayout> food;
     food.Set<SetToNextParamLayout::guid>(kFoodObjectGUID);
     food.Set<SetToNextParamLayout::flags>(uint8_t(kByType | kOwnTarget));
     food.Set<SetToNextParamLayout::targOwner>(uint8_t(kOwnerTemp));
     food.Set<SetToNextParamLayout::targData>(2);
+    return Record(food);
+}
+
+AssembledTree Cook()
+{
     TStoredRecord<GenericVokCallParamLayout> dish;
     dish.Set<GenericVokCallParamLayout::call>(kAutoFoodCall);
     AssembledTree tree;
     tree.numParams = 1;
-    tree.nodes = {Node(kOpGotoRoutingSlot, 1, kF, Record(go)),
+    tree.nodes = {Node(kOpGotoRoutingSlot, 1, kF, ToRefrigeratorSlot()),
                   Node(kOpExpression, 2, 2, Expression(kOwnerTemp, 2, kAssign, 0)),
-                  Node(kOpSetToNext, 3, kF, Record(food)),
+                  Node(kOpSetToNext, 3, kF, FirstFoodObject()),
                   Node(kOpExpression, 4, 4, Expression(kOwnerTemp, 1, kAssign, kCookMealKind)),
                   Node(kOpExpression, 5, 5, Expression(kOwnerTemp, 3, kAssign, kCookIngredients)),
                   Node(kOpGenericCall, 6, kF, Record(dish)),
+                  Node(kOpExpression, 7, 7, SetParam(0, kActionIdleTicks)),
+                  Node(kOpIdle, kT, kT, IdleOnParam(0))};
+    return tree;
+}
+
+// The refrigerator's "Mix": the player's own dish.
+constexpr uint16_t kMixTree = 312;
+constexpr int16_t kHudModeScreen = 0;
+
+// At the refrigerator's slot 0: temp 2 finds the lot's first food object,
+// temp 1 asks for the "mix" mode's single meal and temp 3 gives the
+// refrigerator's level (its plate slots); the custom screen opens the
+// food-creation screen, which the tree waits on until the player closes it.
+AssembledTree Mix()
+{
+    TStoredRecord<CustomUIParamLayout> screen;
+    screen.Set<CustomUIParamLayout::uiToDisplay>(kHudModeScreen);
+    AssembledTree tree;
+    tree.numParams = 1;
+    tree.nodes = {Node(kOpGotoRoutingSlot, 1, kF, ToRefrigeratorSlot()),
+                  Node(kOpExpression, 2, 2, Expression(kOwnerTemp, 2, kAssign, 0)),
+                  Node(kOpSetToNext, 3, kF, FirstFoodObject()),
+                  Node(kOpExpression, 4, 4, Expression(kOwnerTemp, 1, kAssign, kMixHudMode)),
+                  Node(kOpExpression, 5, 5, Expression(kOwnerTemp, 3, kAssign, kMixLevel)),
+                  Node(kOpCustomUI, 6, 6, Record(screen)),
                   Node(kOpExpression, 7, 7, SetParam(0, kActionIdleTicks)),
                   Node(kOpIdle, kT, kT, IdleOnParam(0))};
     return tree;
@@ -303,7 +340,13 @@ ObjectDataTreeTable CookTable()
     entry.flags = kTTEAvailableToVisitors;
     entry.name = u"Cook";
     entry.ads = {ObjectDataTreeTableAd{0, kCookAd, 0, kKinds[0].motive}};
-    table.entries = {entry};
+    ObjectDataTreeTableEntry mix = entry;
+    mix.actionTreeID = int16_t(kMixTree);
+    mix.resID = int16_t(kInteractionEntry + 1);
+    mix.name = u"Mix";
+    // It advertises nothing, so only the player's choice runs it.
+    mix.ads = {};
+    table.entries = {entry, mix};
     return table;
 }
 
@@ -632,6 +675,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     if (status.Ok()) status = AddTree(trees, kGridTileInitTree, "grid tile init", ObjectInit(true));
     if (status.Ok() && size.namingType) status = AddTree(trees, kNamingTree, "name neighbour", NameNeighbor());
     if (status.Ok()) status = AddTree(trees, kCookTree, "cook", Cook());
+    if (status.Ok()) status = AddTree(trees, kMixTree, "mix", Mix());
     if (status.Ok()) status = AddTree(trees, kCraftTree, "craft", Craft());
     for (size_t k = 0; k < 3 && status.Ok(); ++k)
         status = AddTree(trees, uint16_t(kFirstActionTree + k), "use " + std::to_string(k), Action(int32_t(k)));

@@ -105,7 +105,7 @@ constexpr int16_t kUseEventLocal = 0, kUseCountLocal = 1, kUseLocals = 2;
 constexpr int32_t kStartMotive = 50;
 constexpr int32_t kAutonomyPersonData = 17;
 constexpr int16_t kFirstTutorial = 8, kLastTutorial = 15;
-// The kitchen's types. The refrigerator's one interaction, "Cook",
+// The kitchen's types. The refrigerator's first interaction, "Cook",
 // advertises hunger above every other object: the person goes to its slot,
 // finds the lot's first food object and asks the generic call for a dish of
 // kCookIngredients ingredients made into it (meal kind kCookMealKind). The
@@ -114,6 +114,11 @@ constexpr int32_t kRefrigeratorGUID = 0x7E000030;
 constexpr int32_t kFoodObjectGUID = 0x7E000031;
 constexpr int16_t kFoodAttributes = 28;
 constexpr int16_t kCookMealKind = 1, kCookIngredients = 2;
+// The refrigerator's second interaction, "Mix", which the player picks: at
+// the same slot it opens the food-creation screen over the lot's first
+// food object for a single meal (the "mix" mode kMixHudMode) of up to
+// kMixLevel ingredients, and waits until the screen closes.
+constexpr int16_t kMixHudMode = 12, kMixLevel = 4;
 
 // Crafting. The crafting bench is a rock bench (kind of craft 27): its one
 // interaction, "Craft", opens the crafting screen for it (custom screen 4,

@@ -9,6 +9,7 @@
 
 #include "common/base/stdio/NumberRead.h"
 #include "common/engine/core/EController.h"
+#include "common/engine/core/EControllerManager.h"
 #include "target/game/camera/EVoksCam.h"
 #include "target/game/camera/VoksCameraParameters.h"
 #include "target/game/hub/EGlobal.h"

@@ -109,10 +109,10 @@ set(expected
   # "FoodResult") bring the tables to 34.
   "Demo:   34 tables"
   # The person editor's grid, personality and archetype screens, the build
-  # screens' heads-up display, catalogue and sections menu and the crafting
-  # screen add seven movies of three files each.
-  "Demo: \"flashes\" 33 of 33 referenced"
-  "Demo:   99 movie files, 2 textures"
+  # screens' heads-up display, catalogue and sections menu, the crafting
+  # screen and the food screen's plate add eight movies of three files each.
+  "Demo: \"flashes\" 34 of 34 referenced"
+  "Demo:   102 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"
   "Demo:   3 effect attachment points"
   "Demo: \"effectsEmitters\" 1 of 1 referenced"
@@ -122,8 +122,9 @@ set(expected
   "Demo: \"fonts\" 2 of 2 referenced"
   "Demo:   124 font glyphs"
   "Demo: \"orveltreesets\" 3 of 3 referenced"
-  # The refrigerator's cooking tree makes 16, the crafting bench's 17.
-  "Demo:   17 behaviour trees"
+  # The refrigerator's cooking tree makes 16, the crafting bench's 17, the
+  # refrigerator's mixing tree 18.
+  "Demo:   18 behaviour trees"
   "Demo: \"audiostreams\" 35 of 35 referenced"
   "Demo:   a stream of bytes 0 to 18399"
   "Demo: \"movies\" 1 of 1 referenced"
@@ -154,9 +155,10 @@ set(expected
   # meter's movies and the meter's pictures 12, the main menu's and the
   # credits' movies two, the person editor's screens' movies, pictures and
   # icons 58, the build screens' movies and pictures 125, the crafting
-  # screen's movie and pictures 13; the people's body-part models, morph
-  # targets, their shaders and skin textures 350 in place of the two bodies.
-  "Demo: 1251 resources released, 0 still referenced"
+  # screen's movie and pictures 13, the food screen's plate movie 1; the
+  # people's body-part models, morph targets, their shaders and skin
+  # textures 350 in place of the two bodies.
+  "Demo: 1252 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

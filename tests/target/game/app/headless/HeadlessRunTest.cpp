@@ -12,6 +12,12 @@
 #include "target/game/simulator/object/InventoryItems.h"
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cXPerson.h"
+#include "target/game/simulator/menu/ObjTestZad.h"
+#include "target/game/simulator/object/Interaction.h"
+#include "target/game/simulator/objectdata/ITreeTable.h"
+#include "target/game/statemachine/StateMachineFlow.h"
+#include "target/game/ui/core/UIDB.h"
+#include "target/game/ui/targets/INGTarget.h"
 
 #include "tools/DemoKitchen.h"
 #include "tools/DemoWorld.h"
@@ -253,6 +259,55 @@ TEST_F(HeadlessRunTest, APersonCooksADishAloneAtTheRefrigerator)
     EXPECT_EQ(second.frame, first.frame);
     EXPECT_EQ(second.dish, first.dish);
     EXPECT_EQ(second.units, first.units);
+}
+
+// The player's "Mix" at the refrigerator: the person goes to it and its
+// tree asks for the "mix" mode's single meal over the lot's food object,
+// at the refrigerator's level, and waits there for the screen's answer.
+TEST_F(HeadlessRunTest, TheRefrigeratorsMixAsksForTheFoodScreen)
+{
+    constexpr int32_t kMaxFrames = 2000, kMixEntry = 1;
+    HeadlessOptions options = LotOptions(3, 0);
+    options.kitchen = true;
+    HeadlessSession session(options);
+    ASSERT_TRUE(session.Prepare());
+    ASSERT_TRUE(session.StartNewGame());
+    ObjectModule* const module = GetObjectModule();
+    cXObject* fridge = nullptr;
+    const cXObject* food = nullptr;
+    for (cXObject* obj = module->GetFirst(); obj; obj = obj->GetNext()) {
+        if (obj->GetGUID() == demo_world::kRefrigeratorGUID) fridge = obj;
+        if (obj->GetGUID() == demo_world::kFoodObjectGUID) food = obj;
+    }
+    ASSERT_NE(fridge, nullptr);
+    ASSERT_NE(food, nullptr);
+    const ITreeTable* const table = fridge->GetTreeTab();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->CountEntries(), 2);
+    const ITreeTableEntry* const entry = table->GetNthEntry(kMixEntry);
+    EXPECT_EQ(std::u16string(entry->GetName()), u"Mix");
+    cXPerson* const person = module->GetPeople(0);
+    Interaction mix(person, fridge, entry->GetIndex(), ObjTestZad::kMenuPriority);
+    mix.SetPushToHead(true);
+    ASSERT_TRUE(person->AddAction(&mix));
+    StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_NONE);
+    // The interface's database, which the game starts and this session
+    // does not.
+    const bool ownDatabase = !UIDB::IsInitialized();
+    UIDB::UIDBInit();
+    int32_t frame = 0;
+    while (frame < kMaxFrames && StateMachineFlow::GetFlowRequest() != StateMachineFlow::GAMESTATE_PAUSE_MENU_MIX_ING) {
+        session.Frames(1);
+        ++frame;
+    }
+    ASSERT_LT(frame, kMaxFrames) << "the screen was never asked for";
+    EXPECT_EQ(UIDB::UIDBGetInt("ING_Mode"), 1);
+    EXPECT_EQ(UIDB::UIDBGetInt("ING_FoodID"), food->GetID());
+    EXPECT_EQ(INGTarget::GetRefrigeratorLevel(), demo_world::kMixLevel);
+    EXPECT_EQ(food->GetAttr(14), 0) << "no dish before the player's";
+    StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_NONE);
+    INGTarget::SetRefrigeratorLevel(0);
+    if (ownDatabase) UIDB::UIDBShutdown();
 }
 
 }  // namespace

@@ -10,11 +10,14 @@
 #include "common/engine/resource/ERShader.h"
 #include "target/game/dov/VokBodyPartKinds.h"
 #include "target/game/hub/EGlobal.h"
+#include "platform/os/OSHostFolder.h"
 #include "tests/target/game/animation/PersonPictureWorld.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -280,6 +283,36 @@ TEST_F(VokImageMakerTest, AnIconNeedsAModelAndNullCamerasTakeThePartsView)
     EXPECT_EQ(byDefault.rgba, given.rgba);
     EXPECT_GT(Opaque(fromFront), 0) << "the torso seen from the front";
     EXPECT_NE(fromFront.rgba, given.rgba);
+}
+
+TEST_F(VokImageMakerTest, APortraitWrittenAsAPngReadsBackWithItsPaletteColours)
+{
+    VokImageMaker maker(m_model.get());
+    maker.SetImageModels(kIMAGE_MODEL_SET_TYPE_PORTRAIT);
+    ETexture* const image = maker.CreateImage(false);
+    ASSERT_NE(image, nullptr);
+    const Texels texels = Read(image);
+    const std::string folder = ::testing::TempDir() + "image-maker-host";
+    std::filesystem::create_directories(folder);
+    EXPECT_FALSE(TextureUtils::WritePNG("portrait.png", image)) << "no host folder yet";
+    OSSetHostFolder(folder.c_str());
+    const bool written = TextureUtils::WritePNG("portrait.png", image);
+    OSSetHostFolder(nullptr);
+    _pGfx->Destroy(image);
+    ASSERT_TRUE(written);
+
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&png, (folder + "/portrait.png").c_str()));
+    png.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(png));
+    ASSERT_TRUE(png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr));
+    ASSERT_EQ(png.width, 32u);
+    ASSERT_EQ(png.height, 32u);
+    EXPECT_EQ(rgba, texels.rgba) << "each texel is its palette entry";
+    EXPECT_EQ(rgba[3], 0) << "the keyed corner stays transparent";
+    EXPECT_EQ(rgba[(16 * 32 + 16) * 4 + 3], 255);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -33,13 +33,6 @@ constexpr uint16_t kFinalPaletteSize = 256;
 constexpr uint32_t kQuantizerColors = 255;
 constexpr uint32_t kQuantizerMemory = 0x7C00;
 
-void DestroyTexture(ETexture* texture)
-{
-    if (!texture || !_pGfx) return;
-    if (_pGfx->NeedFlushToDestroy(texture)) _pGfx->Flush();
-    _pGfx->Destroy(texture);
-}
-
 // The key colour test of a 16-bit texel.
 bool IsBackgroundTexel16(uint16_t v)
 {
@@ -73,6 +66,13 @@ const EVec3 CharacterImageMaker::kDefaultDirLightDir[kNumDefaultDirLights] = {
 const EVec3 CharacterImageMaker::kDefaultCameraPos(-0.23f, 1.6f, 1.62f);
 const EVec3 CharacterImageMaker::kDefaultCameraTarget(0.02f, 0.0f, 1.67f);
 const EVec3 CharacterImageMaker::kDefaultCameraUp(0.0f, 0.0f, 1.0f);
+
+void CharacterImageMaker::DestroyTexture(ETexture* texture)
+{
+    if (!texture || !_pGfx) return;
+    if (_pGfx->NeedFlushToDestroy(texture)) _pGfx->Flush();
+    _pGfx->Destroy(texture);
+}
 
 CharacterImageMaker::CharacterImageMaker() { SetDefaultLightsAndCamera(); }
 

@@ -61,6 +61,8 @@ public:
     // A new texture the caller owns, or null.
     ETexture* CreateImage(bool bCatalogThumbnail);
 
+    // Destroys a texture, flushing the graphics first when the device asks.
+    static void DestroyTexture(ETexture* texture);
     // Whether a 32-bit texel (R, G, B, A) shows the key colour behind the person.
     static bool IsBackgroundTexel32(const uint8_t* c);
 

@@ -1,0 +1,280 @@
+// The stage renderer over the record tables: what its events set, how it
+// turns, which idle it picks for a random draw, and its clothing changes
+// carried out on this thread or through the data manager (which runs its
+// commands at once without a loader thread).
+#include "target/game/dov/DovVokRenderer.h"
+
+#include "common/base/core/Rand.h"
+#include "target/game/dov/DOVTargetMorvo.h"
+#include "target/game/dov/DovMediator.h"
+#include "target/game/dov/DovScene.h"
+#include "target/game/dov/DovVokDescription.h"
+#include "target/game/dov/DovVokState.h"
+#include "target/game/dov/VokModelMorvo.h"
+#include "target/game/simulator/utility/SimRandom.h"
+#include "tests/target/game/dov/BodyPartWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace Character;
+using Change = DovEventChangeCharacter;
+using Focus = DovEventChangeFocus;
+using Morph = DovEventMorphCharacter;
+using R = DovVokRenderer;
+
+// Notes the changes and morphs that reach it.
+class Recorder : public DovListener {
+public:
+    void HandleEventChangeCharacter(const Change& e) override { changes.push_back(e.GetChangeType()); }
+    void HandleEventMorphCharacter(const Morph& e) override { morphs.push_back(e.GetMorphRegion()); }
+    std::vector<int32_t> changes;
+    std::vector<int32_t> morphs;
+};
+
+// A seed whose next Rand() modulo m is r.
+uint32_t SeedDrawing(int32_t r, int32_t m)
+{
+    for (uint32_t seed = 1;; ++seed) {
+        uint32_t s = seed;
+        if (SampleRandStep(s) % m == r) return seed;
+    }
+}
+
+class DovVokRendererTest : public BodyPartWorld {
+protected:
+    void SetUp() override
+    {
+        BodyPartWorld::SetUp();
+        R::ResetForTest();
+        ResetRandForTest();
+        ASSERT_NE(EnterAppearance(RecordTables()), nullptr);
+        m_state = std::make_unique<DovVokState>(DovVokDescription(false), 0);
+        m_mediator.AddListener(m_state.get());
+        m_mediator.SetVokState(m_state.get());
+    }
+    void TearDown() override
+    {
+        m_mediator.RemoveAllListeners();
+        R::ResetForTest();
+        ResetRandForTest();
+        BodyPartWorld::TearDown();
+    }
+    // A renderer registered behind the state, as the screens register it.
+    R* Renderer(int32_t charId = 0)
+    {
+        m_renderers.push_back(std::make_unique<R>(charId, false));
+        m_mediator.AddListener(m_renderers.back().get());
+        return m_renderers.back().get();
+    }
+    // One frame of the clothing change as Update runs it.
+    static void Frame(R& r)
+    {
+        r.UpdateQueuedOperation();
+        r.UpdateClothingChange();
+    }
+
+    // Listeners outlive the mediator's list: TearDown empties it first.
+    std::vector<std::unique_ptr<R>> m_renderers;
+    Recorder m_after;
+    DovMediator m_mediator;
+    std::unique_ptr<DovVokState> m_state;
+};
+
+TEST_F(DovVokRendererTest, ANextOfTheTopReachesTheRendererTwiceAndOnlyTheNestedSetRequestsAChange)
+{
+    R* const renderer = Renderer();
+    Recorder& after = m_after;
+    m_mediator.AddListener(&after);
+    m_mediator.PostEvent(Change(Change::INNER_LAYER_TORSO, Change::NEXT, 0, 0, false));
+    EXPECT_EQ(after.changes, (std::vector<int32_t>{Change::SET, Change::NEXT}));
+    EXPECT_TRUE(renderer->GetFlag(R::kFlagChangeRequested));
+    EXPECT_TRUE(renderer->GetFlag(R::kFlagNewTop));
+
+    // A NEXT alone (no state to resolve it) requests nothing.
+    R alone(0, false);
+    alone.HandleEventChangeCharacter(Change(Change::INNER_LAYER_TORSO, Change::NEXT, 0, 0, false));
+    EXPECT_FALSE(alone.GetFlag(R::kFlagChangeRequested));
+    EXPECT_FALSE(alone.GetFlag(R::kFlagNewTop));
+    struct Case {
+        Change::CharacterPart part;
+        int32_t bit;
+    } const cases[] = {{Change::INNER_LAYER_TORSO_DEGRADATION, R::kFlagNewTop},
+                       {Change::LOWERBODY, R::kFlagNewTrousers},
+                       {Change::LOWERBODY_DEGRADATION, R::kFlagNewTrousers},
+                       {Change::SHOES, R::kFlagNewShoes},
+                       {Change::SHOES_DEGRADATION, R::kFlagNewShoes}};
+    for (const Case& c : cases) {
+        R r(0, false);
+        r.HandleEventChangeCharacter(Change(c.part, Change::WEAR_CLOTHING_INSTANCE, 0, 0, true));
+        EXPECT_TRUE(r.GetFlag(c.bit)) << c.part;
+        EXPECT_TRUE(r.GetFlag(R::kFlagBlockOnLoad)) << c.part;
+    }
+}
+
+TEST_F(DovVokRendererTest, ABodyTypeChangeMorphsTorsoArmsAndLegsAndChangesNoClothes)
+{
+    R* const renderer = Renderer();
+    Recorder& after = m_after;
+    m_mediator.AddListener(&after);
+    m_mediator.PostEvent(Change(Change::BODY_TYPE, Change::SET, 1, 0, false));
+    EXPECT_EQ(after.morphs, (std::vector<int32_t>{Morph::VOK_TORSO, Morph::VOK_ARMS, Morph::VOK_LEGS}));
+    EXPECT_FALSE(renderer->GetFlag(R::kFlagChangeRequested));
+    EXPECT_FALSE(renderer->IsChangingClothes());
+}
+
+TEST_F(DovVokRendererTest, FocusTurnsTheBackForBackTattoosAndPicksTheNextIdle)
+{
+    R r(0, false);
+    r.SetCharacterRotation(1.0f);
+    r.HandleEventChangeFocus(Focus(Focus::VOK_TATTOO_CHEST_UPPER, 0, 0, 0));
+    EXPECT_EQ(r.GetCharacterRotation(), 1.0f) << "chest from the front keeps the turn";
+    r.HandleEventChangeFocus(Focus(Focus::VOK_TATTOO_BACK_UPPER, 0, 0, 0));
+    EXPECT_FLOAT_EQ(r.GetCharacterRotation(), 3.141592f);
+    r.SetCharacterRotation(2.0f);
+    r.HandleEventChangeFocus(Focus(Focus::VOK_TATTOO_BACK_LOWER, 0, 0, 0));
+    EXPECT_EQ(r.GetCharacterRotation(), 2.0f) << "the other back tattoo keeps it";
+    r.HandleEventChangeFocus(Focus(Focus::VOK_TATTOO_CHEST_LOWER, 0, 0, 0));
+    EXPECT_EQ(r.GetCharacterRotation(), 0.0f);
+
+    struct Case {
+        Focus::FocusArea focus;
+        int32_t entry;
+        bool noTurning, fidgets;
+    } const cases[] = {
+        {Focus::VOK_UPPERBODY, 10, false, true},   {Focus::VOK_UPPERBODY_DECAL, 10, false, true},
+        {Focus::VOK_LOWERBODY, 7, false, true},    {Focus::VOK_SHOES, 15, false, true},
+        {Focus::CAR_ADDVOK, 34, true, true},       {Focus::CAR_DONE, 0, true, true},
+        {Focus::VOK_LIPRING, 0, false, false},     {Focus::VOK_TATTOO_LEFT_THIGH, 0, false, false},
+        {Focus::VOK_HEADMORPH_SIDE, 0, false, true}, {Focus::VOK_WRIST_RIGHT, 0, false, false},
+        {Focus::CGE_GENERAL, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        r.HandleEventChangeFocus(Focus(c.focus, 0, 0, 0));
+        EXPECT_EQ(r.GetNextIdleId(), r.Entry(c.entry)) << c.focus;
+        EXPECT_EQ(r.GetFlag(R::kFlagNoTurning), c.noTurning) << c.focus;
+        EXPECT_EQ(r.GetFlag(R::kFlagFidgetsAllowed), c.fidgets) << c.focus;
+    }
+}
+
+TEST_F(DovVokRendererTest, RandomDrawsPickTheSittingAndRegularIdles)
+{
+    R r(0, false);
+    struct Case {
+        int32_t draw, entry;
+    } const sitting[] = {{0, 36}, {1, 37}, {10, 35}, {15, 35}, {19, 35}, {2, 34}, {9, 34}, {20, 34}, {25, 34}};
+    for (const Case& c : sitting) {
+        Srand(SeedDrawing(c.draw, 30));
+        r.SetNextRandomSittingIdle();
+        EXPECT_EQ(r.GetRequestedAnimation(), r.Entry(c.entry)) << "draw " << c.draw;
+    }
+    // The regular idles split a draw of 0..99 at 14 and 29.
+    const Case regular[] = {{14, 1}, {15, 2}, {29, 2}, {30, 0}, {0, 1}, {99, 0}};
+    for (const Case& c : regular) {
+        uint32_t seed = 1;
+        for (;; ++seed) {
+            Srand(seed);
+            if (RangedRandInt(100) == uint32_t(c.draw)) break;
+        }
+        Srand(seed);
+        EXPECT_EQ(r.SetNextRandomRegularIdle(), r.Entry(c.entry)) << "draw " << c.draw;
+    }
+    EXPECT_EQ(r.GetAnimationTable(), R::s_nDovFemaleVokAnimations) << "the female table until the first set-up";
+}
+
+TEST_F(DovVokRendererTest, AnAnimationTheManagerDoesNotKnowIsDroppedNotWaitedFor)
+{
+    R r(0, false);
+    r.SetNextAnimation(0x12345678);
+    EXPECT_EQ(r.GetRequestedAnimation(), 0x12345678u);
+    EXPECT_EQ(r.GetPendingAnimation(), 0u);
+    EXPECT_FALSE(r.CheckPending());
+}
+
+TEST_F(DovVokRendererTest, BlockOnLoadEndsTheChangeInOneCallAndWithoutItTakesThreeFrames)
+{
+    m_mediator.SetNavTarget(nullptr);
+    DOVTargetMorvo editor(true);
+    m_mediator.SetNavTarget(&editor);
+    R* const r = Renderer();
+    m_mediator.PostEvent(DovEventInitCharacter(*m_state->GetVokDescription(), true, 0, true));
+    ASSERT_TRUE(r->IsChangingClothes());
+    r->UpdateClothingChange();
+    EXPECT_FALSE(r->IsChangingClothes());
+    EXPECT_EQ(r->GetSkinChangeStage(), R::kSKINCHANGE_STATE_NONE);
+    EXPECT_TRUE(editor.GetHandleInput());
+    ASSERT_NE(r->GetVokModel()->GetVokDescription(), nullptr) << "the first change sets the person up";
+    EXPECT_EQ(r->GetAnimationTable(), R::s_nDovFemaleVokAnimations);
+
+    m_mediator.PostEvent(Change(Change::SHOES, Change::SET, 0, 0, false));
+    int frames = 0;
+    bool inputOffThroughout = true;
+    while (r->IsChangingClothes() && frames < 10) {
+        Frame(*r);
+        ++frames;
+        if (r->IsChangingClothes()) inputOffThroughout = inputOffThroughout && !editor.GetHandleInput();
+    }
+    EXPECT_GE(frames, 3);
+    EXPECT_TRUE(inputOffThroughout);
+    EXPECT_TRUE(editor.GetHandleInput()) << "given back at the end";
+    EXPECT_EQ(r->m_iQueueCount, 0);
+    EXPECT_TRUE(r->GetRenderCharacter());
+}
+
+TEST_F(DovVokRendererTest, ASpeciesChangeRebuildsAndMapsTheNextIdleToTheOtherTable)
+{
+    R* const r = Renderer();
+    m_mediator.PostEvent(DovEventInitCharacter(*m_state->GetVokDescription(), true, 0, true));
+    r->UpdateClothingChange();
+    ASSERT_EQ(r->GetAnimationTable(), R::s_nDovFemaleVokAnimations);
+    m_state->GetVokDescription()->SetFlag(0, true);
+    r->SetNextIdleId(0xD0E54FCB);
+    m_mediator.PostEvent(DovEventResetCharacterDraw(true, true, 0, true));
+    EXPECT_TRUE(r->GetFlag(R::kFlagFullSetup));
+    r->UpdateClothingChange();
+    EXPECT_EQ(r->GetAnimationTable(), R::s_nDovMaleVokAnimations);
+    EXPECT_EQ(r->GetNextIdleId(), 0x0E11E935u);
+    EXPECT_FALSE(r->GetFlag(R::kFlagFullSetup));
+    // Another person's reset reaches no one else.
+    m_mediator.PostEvent(DovEventResetCharacterDraw(true, false, 7, true));
+    EXPECT_TRUE(r->GetRenderCharacter());
+}
+
+TEST_F(DovVokRendererTest, ASecondRendererWaitsInBeginUntilTheFirstSwaps)
+{
+    R first(0, false), second(1, false);
+    for (R* r : {&first, &second})
+        r->HandleEventResetCharacterDraw(DovEventResetCharacterDraw(false, true, r == &first ? 0 : 1, false));
+    Frame(first);
+    Frame(second);
+    EXPECT_EQ(R::GetChangingVok(), &first);
+    EXPECT_EQ(second.GetSkinChangeStage(), R::kSKINCHANGE_STATE_BEGIN);
+    Frame(second);
+    EXPECT_EQ(second.GetSkinChangeStage(), R::kSKINCHANGE_STATE_BEGIN) << "still waiting";
+    Frame(first);
+    EXPECT_EQ(R::GetChangingVok(), nullptr);
+    Frame(second);
+    EXPECT_EQ(R::GetChangingVok(), &second);
+}
+
+TEST_F(DovVokRendererTest, ARendererDestroyedMidChangeLetsTheNextOneGoOn)
+{
+    R second(1, false);
+    {
+        R first(0, false);
+        first.HandleEventResetCharacterDraw(DovEventResetCharacterDraw(false, true, 0, false));
+        Frame(first);
+        ASSERT_EQ(R::GetChangingVok(), &first);
+    }
+    EXPECT_EQ(R::GetChangingVok(), nullptr);
+    second.HandleEventResetCharacterDraw(DovEventResetCharacterDraw(false, true, 1, false));
+    Frame(second);
+    EXPECT_EQ(R::GetChangingVok(), &second);
+}
+
+}  // namespace

@@ -5,6 +5,8 @@
 #include "target/game/dov/DovVokRenderer.h"
 
 #include "common/base/core/Rand.h"
+#include "common/engine/core/EControllerManager.h"
+#include "common/engine/core/FrameGlobals.h"
 #include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/dov/DovMediator.h"
 #include "target/game/dov/DovScene.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -275,6 +278,87 @@ TEST_F(DovVokRendererTest, ARendererDestroyedMidChangeLetsTheNextOneGoOn)
     second.HandleEventResetCharacterDraw(DovEventResetCharacterDraw(false, true, 1, false));
     Frame(second);
     EXPECT_EQ(R::GetChangingVok(), &second);
+}
+
+// The stage shown in the person editor, with the player's controller in
+// slot 0 holding the turning commands.
+class DovVokRendererTurnTest : public DovVokRendererTest {
+protected:
+    void SetUp() override
+    {
+        DovVokRendererTest::SetUp();
+        m_ctrl.SetCommandMap(m_map, int32_t(std::size(m_map)));
+        m_savedPad = EControllerManager::_ctrlPads[0];
+        EControllerManager::_ctrlPads[0] = &m_ctrl;
+        m_savedMan = _pCtrlMan;
+        _pCtrlMan = &m_ctrlMan;
+        ASSERT_TRUE(m_ctrlMan.Init());
+        m_ctrlMan.MapPlayerToController(0);
+        m_savedDt = _dt;
+        DovScene* const scene = new DovScene;
+        m_mediator.SetScene(scene);
+        scene->Release();
+        m_mediator.SetNavTarget(&m_editor);
+    }
+    void TearDown() override
+    {
+        m_mediator.SetScene(nullptr);
+        m_mediator.SetNavTarget(nullptr);
+        _dt = m_savedDt;
+        EControllerManager::_ctrlPads[0] = m_savedPad;
+        _pCtrlMan = m_savedMan;
+        DovVokRendererTest::TearDown();
+    }
+    // One update of dt seconds with the global frame time at frame seconds.
+    void Hold(R& r, uint32_t buttons, float frame, float dt)
+    {
+        m_ctrl.ResetControllerData(true);
+        m_ctrl.UpdateButtonData(0);
+        m_ctrl.UpdateButtonData(buttons);
+        m_ctrl.Update();
+        _dt = frame;
+        r.Update(dt);
+    }
+    static float Degrees(const R& r) { return r.GetCharacterRotation() * 180.0f / 3.14159265f; }
+
+    EBtnToCmdAssoc m_map[3] = {
+        {ECTRL_CMD_CAMERA_ROTATE_LEFT, 0x1}, {ECTRL_CMD_CAMERA_ROTATE_RIGHT, 0x2}, {0x7FFFFFFF, 0}};
+    EController m_ctrl;
+    EControllerManager m_ctrlMan;
+    EController* m_savedPad = nullptr;
+    EControllerManager* m_savedMan = nullptr;
+    float m_savedDt = 0.0f;
+    DOVTargetMorvo m_editor{true};
+};
+
+TEST_F(DovVokRendererTurnTest, TheLeftCommandTurnsByTheGlobalFrameTimeAndWrapsPastAFullTurn)
+{
+    R* const r = Renderer();
+    Hold(*r, 0x1, 1.0f / 60.0f, 0.5f);
+    EXPECT_NEAR(Degrees(*r), 1.5f, 1e-3f) << "the frame time counts, not dt";
+    Hold(*r, 0x2, 1.0f / 60.0f, 0.0f);
+    EXPECT_NEAR(Degrees(*r), 0.0f, 1e-3f);
+    Hold(*r, 0x2, 1.0f / 60.0f, 0.0f);
+    EXPECT_NEAR(Degrees(*r), 358.5f, 1e-3f) << "below 0 wraps up";
+    r->SetCharacterRotation(359.0f * 3.14159265f / 180.0f);
+    Hold(*r, 0x1, 1.0f / 60.0f, 0.0f);
+    EXPECT_NEAR(Degrees(*r), 0.5f, 1e-3f);
+    r->SetCharacterRotation(358.5f * 3.14159265f / 180.0f);
+    Hold(*r, 0x1, 1.0f / 60.0f, 0.0f);
+    EXPECT_NEAR(Degrees(*r), 360.0f, 1e-2f) << "exactly a full turn stays";
+    Hold(*r, 0x0, 1.0f / 60.0f, 0.0f);
+    EXPECT_NEAR(Degrees(*r), 360.0f, 1e-2f) << "nothing held, no turn";
+
+    // A focus that turns the controller off, and a person the editor does
+    // not hold, turn nothing.
+    r->SetCharacterRotation(0.0f);
+    r->HandleEventChangeFocus(Focus(Focus::CAR_EDITVOK, 0, 0, 0));
+    Hold(*r, 0x1, 1.0f / 60.0f, 0.0f);
+    EXPECT_EQ(r->GetCharacterRotation(), 0.0f);
+    r->HandleEventChangeFocus(Focus(Focus::VOK_HAIR, 0, 0, 0));
+    m_editor.m_nSlotsForTest = 0;
+    Hold(*r, 0x1, 1.0f / 60.0f, 0.0f);
+    EXPECT_EQ(r->GetCharacterRotation(), 0.0f);
 }
 
 }  // namespace

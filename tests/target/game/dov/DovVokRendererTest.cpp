@@ -7,6 +7,8 @@
 #include "common/base/core/Rand.h"
 #include "common/engine/core/EControllerManager.h"
 #include "common/engine/core/FrameGlobals.h"
+#include "common/engine/resource/Anim.h"
+#include "common/engine/resource/KindManagers.h"
 #include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/dov/DovMediator.h"
 #include "target/game/dov/DovScene.h"
@@ -15,6 +17,7 @@
 #include "target/game/dov/VokModelMorvo.h"
 #include "target/game/simulator/utility/SimRandom.h"
 #include "tests/target/game/dov/BodyPartWorld.h"
+#include "tests/target/game/simulator/core/SoundPlayerOn.h"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +281,34 @@ TEST_F(DovVokRendererTest, ARendererDestroyedMidChangeLetsTheNextOneGoOn)
     second.HandleEventResetCharacterDraw(DovEventResetCharacterDraw(false, true, 1, false));
     Frame(second);
     EXPECT_EQ(R::GetChangingVok(), &second);
+}
+
+TEST_F(DovVokRendererTest, ASoundNoteIsAskedForFourHundredMillisecondsAheadAndOneACall)
+{
+    constexpr uint32_t kClip = 0x5A5A0001;
+    _animman.Init("animations");
+    auto* const clip = new ERAnim;
+    clip->m_duration = 1000;
+    clip->m_notes.SetSize(3, 0);
+    ASSERT_EQ(clip->m_notes.GetSize(), 3);
+    clip->m_notes[0] = {300, 5, EString("first_note")};
+    clip->m_notes[1] = {350, 5, EString("second_note")};
+    clip->m_notes[2] = {600, 2, EString("not_a_sound")};
+    ASSERT_EQ(_animman.AddLoadedResource(clip, kClip), clip);
+    SoundPlayerOn sound;
+    R r(0, false);
+
+    EXPECT_TRUE(r.processEvents(kClip, 0, 1)) << "a test time of 0 lies in [0, 1)";
+    ASSERT_EQ(sound.Played(), 1) << "at most one note a call";
+    EXPECT_EQ(sound.Last().m_EventID, EResourceManager::CalcId("first_note", true));
+    EXPECT_EQ(sound.Last().m_delay_mod, -100);
+    EXPECT_FALSE(r.processEvents(kClip, 1, 100)) << "both sounds test at 0";
+    EXPECT_TRUE(r.processEvents(kClip, 500, 200)) << "the other note is handled but plays nothing";
+    EXPECT_EQ(sound.Played(), 1);
+    EXPECT_TRUE(r.processEvents(kClip, 0, -1)) << "a negative count reaches every later note";
+    EXPECT_EQ(sound.Played(), 2);
+    _animman.DelRef(kClip, DISABLE_CACHING);
+    _animman.Shutdown();
 }
 
 // The stage shown in the person editor, with the player's controller in

@@ -8,6 +8,7 @@
 #include "common/engine/graphics/TextureUtils.h"
 #include "common/engine/ngc/ENgcGraphics.h"
 #include "common/engine/resource/ERShader.h"
+#include "target/game/dov/DovVokRenderer.h"
 #include "target/game/dov/VokBodyPartKinds.h"
 #include "target/game/hub/EGlobal.h"
 #include "platform/os/OSHostFolder.h"
@@ -287,10 +288,13 @@ TEST_F(VokImageMakerTest, AnIconNeedsAModelAndNullCamerasTakeThePartsView)
 
 TEST_F(VokImageMakerTest, APortraitWrittenAsAPngReadsBackWithItsPaletteColours)
 {
-    VokImageMaker maker(m_model.get());
-    maker.SetImageModels(kIMAGE_MODEL_SET_TYPE_PORTRAIT);
-    ETexture* const image = maker.CreateImage(false);
+    // The stage renderer's portrait of its own person.
+    DovVokRenderer stage(0, false);
+    DovVokDescription description;
+    DressDemoPerson(*stage.GetVokModel(), description, false);
+    ETexture* const image = stage.CreateImage(kIMAGE_MODEL_SET_TYPE_PORTRAIT, 32, 32, 8, 0);
     ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->GetBitsPerImagePixel(), 8u);
     const Texels texels = Read(image);
     const std::string folder = ::testing::TempDir() + "image-maker-host";
     std::filesystem::create_directories(folder);

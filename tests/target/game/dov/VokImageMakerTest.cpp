@@ -1,5 +1,5 @@
-// The image makers on our rasteriser: a demo person posed by a still clip
-// under the poses' ids and drawn off screen into portraits and icons, read
+// The image makers on our rasteriser: a demo person posed by the demo's
+// stage clips (the poses among them) and drawn off screen into portraits and icons, read
 // back from the final textures at named texels. The graphics are the
 // console's, noting the size of every temporary picture they make.
 #include "target/game/dov/VokImageMaker.h"
@@ -13,6 +13,7 @@
 #include "target/game/hub/EGlobal.h"
 #include "platform/os/OSHostFolder.h"
 #include "tests/target/game/animation/PersonPictureWorld.h"
+#include "tools/DemoStageClips.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -82,11 +83,8 @@ protected:
     void AddEntries(std::vector<ResourceEntry>& entries) override
     {
         AddWhiteShader(entries, "white", EGlobal::kWhiteShaderID);
-        for (const uint32_t id : {kFemalePose, kMalePose}) {
-            std::vector<uint8_t> clip;
-            ASSERT_TRUE(BuildAnimEntry("pose", 22, AcStillClip(demo_people::kAdultNodes), clip).Ok());
-            entries.push_back({"animations", "pose_" + std::to_string(id), std::move(clip), id});
-        }
+        // The demo's stage clips hold both poses.
+        ASSERT_TRUE(AddDemoStageClips(entries).Ok());
     }
     void SetUp() override
     {

@@ -19,6 +19,7 @@
 #include "tools/DemoInterface.h"
 #include "tools/DemoLevel.h"
 #include "tools/DemoLocomotion.h"
+#include "tools/DemoStageClips.h"
 #include "tools/DemoObjectClips.h"
 #include "tools/DemoParticles.h"
 #include "tools/DemoTreeBranches.h"
@@ -344,6 +345,7 @@ WriteStatus BuildSmallKinds(std::vector<ResourceEntry>& entries)
         entries.push_back({"animations", clip.name, bytes, 0});
     }
     if (WriteStatus s = AddDemoLocomotionClips(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoStageClips(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoObjectClips(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoParticleEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildJungle(bytes); !s.Ok()) return s;

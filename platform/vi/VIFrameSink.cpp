@@ -109,8 +109,9 @@ void PngWrite(png_structp png, png_bytep data, png_size_t length)
 
 void PngFlush(png_structp) {}
 
-// libpng reports its errors by a long jump; a frame it refuses is skipped.
-bool EncodePng(const uint8_t* rgb, std::vector<uint8_t>& out)
+// libpng reports its errors by a long jump; an image it refuses is skipped.
+// rows holds width x height pixels of channels bytes (3: RGB, 4: RGBA).
+bool EncodePng(const uint8_t* rows, uint32_t width, uint32_t height, int channels, std::vector<uint8_t>& out)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
@@ -120,16 +121,23 @@ bool EncodePng(const uint8_t* rgb, std::vector<uint8_t>& out)
         return false;
     }
     png_set_write_fn(png, &out, PngWrite, PngFlush);
-    png_set_IHDR(png, info, VI_HOST_FRAME_WIDTH, VI_HOST_FRAME_HEIGHT, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, 8, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 1);
     png_write_info(png, info);
-    for (uint32_t y = 0; y < VI_HOST_FRAME_HEIGHT; ++y) {
-        png_write_row(png, const_cast<png_bytep>(rgb + size_t(y) * VI_HOST_FRAME_WIDTH * 3));
+    for (uint32_t y = 0; y < height; ++y) {
+        png_write_row(png, const_cast<png_bytep>(rows + size_t(y) * width * uint32_t(channels)));
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+// The encoded bytes as the host folder's file name.
+bool WriteHostFile(const char* name, const std::vector<uint8_t>& bytes)
+{
+    OSHostOutputFile file;
+    return file.Open(name) && file.Write(bytes.data(), uint32_t(bytes.size())) == bytes.size() && file.Commit();
 }
 
 // The frame is converted whether or not it can still be written: the window
@@ -143,9 +151,8 @@ void WriteFrame(Sink& sink, const Slot& slot)
         std::vector<uint8_t> png;
         char name[32];
         std::snprintf(name, sizeof name, "frame%05u.png", slot.number);
-        OSHostOutputFile file;
-        const bool written = EncodePng(rgb.data(), png) && file.Open(name) &&
-                             file.Write(png.data(), uint32_t(png.size())) == png.size() && file.Commit();
+        const bool written =
+            EncodePng(rgb.data(), VI_HOST_FRAME_WIDTH, VI_HOST_FRAME_HEIGHT, 3, png) && WriteHostFile(name, png);
         if (!written && !sink.reported) {
             sink.reported = true;
             std::fprintf(stderr, "frames: cannot write %s into %s; no further frames are written\n", name,
@@ -278,4 +285,11 @@ void vi_internal::CaptureShownFrame(const void* buffer, bool black)
     sink.next = (sink.next + 1) % kSlots;
     hold.unlock();
     sink.changed.notify_all();
+}
+
+bool VIWriteRGBAPngForHost(const char* name, const uint8_t* rgba, uint32_t width, uint32_t height)
+{
+    if (!name || !rgba || width == 0 || height == 0 || OSGetHostFolder().empty()) return false;
+    std::vector<uint8_t> png;
+    return EncodePng(rgba, width, height, 4, png) && WriteHostFile(name, png);
 }

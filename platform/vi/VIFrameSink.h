@@ -28,6 +28,10 @@ uint32_t VIGetFramesShownForHost();
 std::vector<uint8_t> VIGetLastFrameRGBForHost();
 // Converts one shown buffer (null: black) into 8-bit RGB rows.
 void VIConvertFrameToRGB(const uint8_t* frame, uint8_t* rgb);
+// width x height RGBA pixels, rows from the top, encoded as the PNG named
+// name in the host folder. False without a folder, pixels or size, or when
+// the file cannot be written.
+bool VIWriteRGBAPngForHost(const char* name, const uint8_t* rgba, uint32_t width, uint32_t height);
 
 namespace vi_internal {
 // From the retrace handler, under the interrupt lock: the buffer just

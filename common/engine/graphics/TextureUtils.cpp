@@ -8,8 +8,10 @@
 #include "common/engine/graphics/ETexture.h"
 #include "common/engine/resource/ERTexture.h"
 #include "common/engine/resource/KindManagers.h"
+#include "platform/vi/VIFrameSink.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -361,4 +363,28 @@ void TextureUtils::ColorToArray32(uint32_t color, uint8_t rgba[4])
 void TextureUtils::ArrayToColor16(const uint8_t rgba[4], uint16_t* color)
 {
     *color = uint16_t(uint32_t(rgba[0]) << 10 | uint32_t(rgba[1]) << 5 | rgba[2] | uint32_t(rgba[3]) << 15);
+}
+
+bool TextureUtils::WritePNG(const char* name, ETexture* texture)
+{
+    if (!name || !texture) return false;
+    const uint8_t bits = texture->GetBitsPerImagePixel();
+    if (bits != 8 && bits != 32) return false;
+    const uint32_t width = texture->GetXSize();
+    const uint32_t height = texture->GetYSize();
+    std::vector<uint8_t> rgba(size_t(width) * height * 4);
+    {
+        const TextureUpdateBracket open(texture, E_TEXUPDATE_READONLY, TextureUpdateBracket::PaletteView::kDeswizzled);
+        if (!open.HasPixels() || (bits == 8 && !open.Palette())) return false;
+        const uint32_t entries = bits == 8 ? PaletteBytes(texture->GetTextureDef()) / 4 : 0;
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint8_t index = bits == 8 ? open.Row(y)[x] : 0;
+                if (bits == 8 && index >= entries) return false;
+                const uint8_t* const texel = bits == 8 ? open.Palette() + 4 * index : open.Row(y) + 4 * x;
+                std::memcpy(&rgba[(size_t(y) * width + x) * 4], texel, 4);
+            }
+        }
+    }
+    return VIWriteRGBAPngForHost(name, rgba.data(), width, height);
 }

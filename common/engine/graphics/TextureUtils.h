@@ -60,6 +60,11 @@ public:
     // R, G, B must already be 5-bit values and A 0 or 1.
     static void ArrayToColor16(const uint8_t rgba[4], uint16_t* color);
     static uint8_t GetAlpha(uint32_t color) { return uint8_t(color); }
+
+    // The top level as an RGBA PNG named name in the host folder (an 8-bit
+    // texture through its palette). False for a null texture, another pixel
+    // size, no palette at 8 bits, no host folder or a file not written.
+    static bool WritePNG(const char* name, ETexture* texture);
 };
 
 // A texture inside its update bracket for as long as the bracket lives:

@@ -569,7 +569,7 @@ void EVok::CreateThumbnail()
     if (!m_bIsModelLoaded || !m_pVokModel) return;
     VokImageMaker maker(m_pVokModel);
     const DovVokDescription* const description = m_pVokModel->GetVokDescription();
-    maker.SetSpecies(description && !description->GetFlag(0) ? 1 : 0);
+    maker.SetSpecies(description ? description->GetSpecies() : Character::kVokFemale);
     maker.SetImageModels(kIMAGE_MODEL_SET_TYPE_PORTRAIT);
     ETexture* const image = maker.CreateImage(false);
     ObjSelector* const sel = m_pPerson ? m_pPerson->GetSelector() : nullptr;

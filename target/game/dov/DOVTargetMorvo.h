@@ -4,7 +4,9 @@
 // the calls the game flow makes on it and shuts down as soon as it is asked
 // to. What the child screens ask of it is real: the 17 grid shader ids,
 // the editor as the navigation target, and the UI focus (which a test
-// sets, since the editor's screen states are not here yet).
+// sets, since the editor's screen states are not here yet); the slots that
+// hold a person (slot 0 unless a test says otherwise), the mirror view and
+// the input switch.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,12 @@ public:
 
     virtual DOVTargetMorvo* GetDOVTarget() { return this; }
     virtual int32_t GetCurrentUIFocus() const { return m_nUIFocusForTest; }
+    // The edited family's slots that hold a person, the mirror view and
+    // the input switch the stage renderer asks for while it changes clothes.
+    virtual bool HasCharacterInSlot(int32_t slot) const { return slot >= 0 && slot < 32 && (m_nSlotsForTest >> slot) & 1u; }
+    virtual bool IsViewingMirror() const { return m_bViewingMirrorForTest; }
+    virtual void SetHandleInput(bool b) { m_bHandleInput = b; }
+    bool GetHandleInput() const { return m_bHandleInput; }
 
     void AddBonusClothingItem(int32_t cheat) { m_BonusItems.push_back(cheat); }
     void GotoInitialScreen() { ++m_InitialScreens; }
@@ -44,4 +52,7 @@ public:
     int32_t m_SavesToNeighborhood = 0;
     bool m_bShutdown = false;
     int32_t m_nUIFocusForTest = 0;
+    uint32_t m_nSlotsForTest = 1;
+    bool m_bViewingMirrorForTest = false;
+    bool m_bHandleInput = true;
 };

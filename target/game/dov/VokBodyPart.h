@@ -23,7 +23,9 @@
 
 class ClothingItem;
 class DovVokDescription;
+class ETexture;
 class ReconBuffer;
+class VokModelMorvo;
 
 // The skin quadrant a part is drawn into.
 enum eVokPartsMapLocation : int32_t {
@@ -135,6 +137,10 @@ public:
     virtual eVokPartsMapLocation GetLayoutMapNumber() const = 0;
     virtual TRect<uint16_t> GetLayoutMapRect() const = 0;
     virtual eImageModelSetType GetImageModelSetType() const = 0;
+    // Where an icon of the part is seen from, and its pose (0: the maker's own).
+    virtual EVec3 GetDefaultCameraPos() const { return EVec3(0.3f, -3.05f, 1.52f); }
+    virtual EVec3 GetDefaultCameraTarget() const { return EVec3(-1.52f, 2.74f, 0.61f); }
+    virtual uint32_t GetIconPoseAnimID() const { return 0; }
 
     // Counts, as bytes.
     virtual uint8_t GetNumPossibleClothingSets() const;
@@ -209,6 +215,12 @@ public:
     virtual uint32_t Degrade();
     // The wear cleared, else the next mended style.
     virtual uint32_t Repair();
+    // The part's icon rendered on the model (owned by the caller), or null
+    // without a model. Null cameras take the part's default view; the
+    // unnamed id carries nothing the icon uses.
+    virtual ETexture* CreateIcon(VokModelMorvo* model, const EVec3* camPos, const EVec3* camTarget, float fov,
+                                 uint32_t nBackgroundImageID, uint32_t, uint32_t nIconWidth, uint32_t nIconHeight,
+                                 uint32_t nIconDepth, bool bUseShadowMap) const;
     // required[1..8]: 1 for each dye colour the variation's name spells.
     virtual void GetRequiredDyesForTextureVariation(uint8_t textureIndex, int16_t required[kNumDyeCounts]) const;
     // The model code whose styles the part wears down along.

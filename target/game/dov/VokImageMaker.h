@@ -1,12 +1,14 @@
-// VokImageMaker: renders a portrait of a person model into a texture. Until
-// character creation lands this is its least stand-in: it keeps what it was
-// asked for and renders nothing, so a person type gets no thumbnail.
+// VokImageMaker: the person's image maker. It draws only the body parts of
+// an image set (a portrait, a head, one clothing item's icon) of a
+// VokModelMorvo, posed on the person skeleton by a fixed animation of the
+// species' gender.
 #pragma once
+
+#include "target/game/dov/CharacterImageMaker.h"
 
 #include <cstdint>
 
-class ETexture;
-class VokModelMorvo;
+class EIStaticModel;
 
 // What an image shows: a portrait, a person's head, or one body part's icon
 // (2..14, head to add-on lower body).
@@ -28,16 +30,37 @@ enum eImageModelSetType : int32_t {
     kIMAGE_MODEL_SET_TYPE_ADDON_LOWER_BODY = 14,
 };
 
-class VokImageMaker {
+class VokImageMaker : public CharacterImageMaker {
 public:
-    explicit VokImageMaker(VokModelMorvo* model) : m_pModel(model) {}
+    static constexpr int32_t kNumModels = Character::kVOK_NUM_BODY_PARTS_MORVO;
+    // The pose by gender index: 0 every species but male, 1 male.
+    static constexpr uint32_t kDefaultAnimID[2] = {0xFCCC90BE, 0x042C6B49};
+    static constexpr uint32_t kSkeletonID[2] = {0x1FB80AF4, 0x1FB80AF4};
+    static constexpr float kModelScale = 1.0f / 4096.0f;
 
-    void SetSpecies(int32_t species) { m_species = species; }
-    void SetImageModels(eImageModelSetType set) { m_imageModels = set; }
-    // Null: no image is made.
-    ETexture* CreateImage(bool) { return nullptr; }
+    explicit VokImageMaker(VokModelMorvo* model);
+    ~VokImageMaker() override;
 
-    VokModelMorvo* m_pModel = nullptr;
-    int32_t m_species = 0;
-    eImageModelSetType m_imageModels = kIMAGE_MODEL_SET_TYPE_PORTRAIT;
+    void Reset() override;
+    void SetModel(eBodyPart bodyPart, const EIStaticModel* model) override;
+    void SetPortraitModels() override {}
+    void SetSpecies(eSpecies species) override;
+    void RenderCharacter(ERC* rc) override;
+    virtual bool Init();
+    virtual void Shutdown();
+
+    // The parts of that set the model has, each with the model's instance.
+    void SetImageModels(eImageModelSetType type);
+    const EIStaticModel* GetModel(int32_t index) const
+    {
+        return index >= 0 && index < kNumModels ? m_pModels[index] : nullptr;
+    }
+
+protected:
+    void PoseCharacter(ERC* rc) override;
+
+private:
+    void SetToDefaultValues();
+
+    const EIStaticModel* m_pModels[kNumModels] = {};
 };

@@ -95,8 +95,11 @@ set(expected
   "Demo:   417 device shaders, 1 multi-state"
   "Demo: \"textures\" 527 of 527 referenced"
   "Demo:   527 device textures"
-  "Demo: \"animations\" 35 of 35 referenced"
-  "Demo:   1358 animated nodes"
+  # The character-creation stage's clips add 72: the ids of both genders'
+  # tables, six of them shared.
+  "Demo: \"animations\" 107 of 107 referenced"
+  # Each stage clip animates the adult skeleton's 58 nodes: 4176 more.
+  "Demo:   5534 animated nodes"
   "Demo: \"models\" 72 of 72 referenced"
   "Demo:   3 model dummies and cameras"
   "Demo: \"samples\" 82 of 82 referenced"
@@ -157,8 +160,9 @@ set(expected
   # icons 58, the build screens' movies and pictures 125, the crafting
   # screen's movie and pictures 13, the food screen's plate movie 1; the
   # people's body-part models, morph targets, their shaders and skin
-  # textures 350 in place of the two bodies.
-  "Demo: 1252 resources released, 0 still referenced"
+  # textures 350 in place of the two bodies; the character-creation stage's
+  # clips 72.
+  "Demo: 1324 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

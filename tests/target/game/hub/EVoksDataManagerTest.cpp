@@ -85,7 +85,7 @@ TEST_F(EVoksDataManagerTest, DataSetsAreReferencedInArchiveOrderWhateverTheLists
 TEST_F(EVoksDataManagerTest, CommandsRunInOrderOnTheLoaderAndCountDownToZero)
 {
     EVok vok;
-    DovVokRenderer renderer;
+    DovVokRenderer renderer(0, false);
     Loader().PauseLoads();
     _voksdataman.QueueCommand(&vok, EVoksDataManager::kVokCreated);
     _voksdataman.QueueCommand(&vok, EVoksDataManager::kVokChanged);
@@ -94,14 +94,13 @@ TEST_F(EVoksDataManagerTest, CommandsRunInOrderOnTheLoaderAndCountDownToZero)
     EXPECT_EQ(renderer.m_iQueueCount, 1);
     EXPECT_EQ(_voksdataman.GetMode(), EVoksDataManager::kInFlight);
     EXPECT_EQ(_voksdataman.GetLoadProgress(), -1.0f) << "no whole-list preload is running";
-    EXPECT_EQ(renderer.m_commandsProcessed, 0);
+    EXPECT_TRUE(renderer.HasQueuedOperation());
     Loader().UnPauseLoads();
     _voksdataman.FlushCommands();
 
     EXPECT_EQ(vok.m_iQueueCount, 0);
-    EXPECT_EQ(renderer.m_commandsProcessed, 1);
-    EXPECT_EQ(renderer.m_lastCommand, unsigned(EVoksDataManager::kRendererClothing));
     EXPECT_EQ(renderer.m_iQueueCount, 0);
+    EXPECT_FALSE(renderer.HasQueuedOperation()) << "the count is read back under the lock as zero";
     EXPECT_EQ(_voksdataman.GetWorkQueued(), 0);
     EXPECT_EQ(_voksdataman.GetMode(), EVoksDataManager::kIdle);
 }

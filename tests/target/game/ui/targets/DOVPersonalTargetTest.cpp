@@ -137,13 +137,17 @@ TEST_F(DOVPersonalTargetTest, ATraitWordPlaysItsAnimationAndAnyOtherWordTheActiv
     } const cases[] = {{"Sloppy", 0}, {"Shy", 2}, {"Playful", 7}, {"Nice", 9}, {"Bored", 5}, {"", 5}};
     for (const Case& c : cases) {
         Set("DOV_cpr_animate", c.word);
-        EXPECT_EQ(m_renderer.m_lastPersonalityAnim, c.animation) << c.word;
+        m_renderer.PlayPersonalityAnim(-1);
+        Set("DOV_cpr_animate", c.word);
+        EXPECT_EQ(m_renderer.GetPersonalityAnimId(), DovVokRenderer::s_nDovFemaleVokAnimations[23 + c.animation])
+            << c.word;
+        EXPECT_TRUE(m_renderer.GetFlag(DovVokRenderer::kFlagPersonalityPending)) << c.word;
     }
-    EXPECT_EQ(m_renderer.m_personalityAnims, 6);
 
+    m_renderer.PlayPersonalityAnim(-1);
     m_mediator->SetVokRenderer(nullptr);
     Set("DOV_cpr_animate", "Neat");
-    EXPECT_EQ(m_renderer.m_personalityAnims, 6) << "no stage, no animation";
+    EXPECT_FALSE(m_renderer.GetFlag(DovVokRenderer::kFlagPersonalityPending)) << "no stage, no animation";
 }
 
 TEST_F(DOVPersonalTargetTest, EachModeLoadsItsScreenAndTitleAndUnloadsItWithoutAFilter)

@@ -146,7 +146,7 @@ protected:
     int32_t Filters() const { return m_pad.GetFilterStackTop(); }
 
     DOVTargetMorvo m_editor{false};
-    DovVokRenderer m_renderer;
+    DovVokRenderer m_renderer{0, false};
     std::optional<DovVokState> m_state;
     std::optional<DovMediator> m_mediator;
     std::vector<ERShader*> m_shaders;

@@ -750,13 +750,20 @@ WriteStatus PlaceOnTile(const ObjectModule& module, cXObject& obj, int32_t x, in
     return WriteStatus::Success();
 }
 
+// A new object of the type, out of the world; null when it cannot be made.
+cXObject* MakeObject(int32_t guid)
+{
+    ObjectModule* const module = GetObjectModule();
+    ObjSelector* const sel = GetObjectFolder()->GetSelectorByGUID(guid);
+    return sel ? module->GetObjectFromID(module->MakeNewOutOfWorldObject(sel)) : nullptr;
+}
+
 // An object of the type on the lot's grid of objects, the i-th place of it:
 // every other tile of the first rows, twenty a row.
 WriteStatus PlaceObject(int32_t guid, int32_t i, const std::string& what)
 {
     ObjectModule* const module = GetObjectModule();
-    ObjSelector* const sel = GetObjectFolder()->GetSelectorByGUID(guid);
-    cXObject* const obj = sel ? module->GetObjectFromID(module->MakeNewOutOfWorldObject(sel)) : nullptr;
+    cXObject* const obj = MakeObject(guid);
     if (!obj) return WriteStatus::Failure(what + " cannot be made");
     // The twentieth row would be the people's.
     int32_t row = 2 + 2 * (i / 20);
@@ -781,13 +788,14 @@ WriteStatus PlaceKitchen(const DemoWorldSize& size, FamilyImpl& family)
     return WriteStatus::Success();
 }
 
-// The crafting bench takes the grid's place after the kitchen's, made last
-// so every other object keeps its id; the family holds the stone axe's
-// resources and no more.
-WriteStatus PlaceCrafting(const DemoWorldSize& size, FamilyImpl& family)
+// The crafting bench on its own tile, made last so every other object keeps
+// its id; the family holds the stone axe's resources and no more.
+WriteStatus PlaceCrafting(FamilyImpl& family)
 {
-    if (WriteStatus placed = PlaceObject(kCraftingBenchGUID, size.objects + 2, "the crafting bench"); !placed.Ok())
-        return placed;
+    cXObject* const bench = MakeObject(kCraftingBenchGUID);
+    if (!bench) return WriteStatus::Failure("the crafting bench cannot be made");
+    const WriteStatus placed = PlaceOnTile(*GetObjectModule(), *bench, kBenchTileX, kBenchTileY, "the crafting bench");
+    if (!placed.Ok()) return placed;
     InventoryItems* const inventory = family.GetInventory();
     inventory->AddTokenItem(kStoneToken, kAxeStones);
     inventory->AddTokenItem(kStickToken, kAxeSticks);
@@ -844,7 +852,7 @@ WriteStatus PopulateLotOne(const DemoWorldSize& size)
         if (WriteStatus placed = PlaceKitchen(size, *family); !placed.Ok()) return placed;
     }
     if (size.crafting) {
-        if (WriteStatus placed = PlaceCrafting(size, *family); !placed.Ok()) return placed;
+        if (WriteStatus placed = PlaceCrafting(*family); !placed.Ok()) return placed;
     }
     BuildHut(*world);
     return WriteStatus::Success();

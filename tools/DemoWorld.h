@@ -63,7 +63,7 @@ struct DemoWorldSize {
     // and the family's inventory stocked with ingredients
     // (tools/DemoKitchen.h): a hungry person cooks a dish alone.
     bool kitchen = false;
-    // The crafting bench on lot 1, after the kitchen's places, and the
+    // The crafting bench on lot 1, made after the kitchen, and the
     // family's inventory holding what the stone axe takes: a person crafts
     // the axe at the bench from the crafting screen.
     bool crafting = false;
@@ -129,6 +129,10 @@ constexpr int16_t kCookMealKind = 1, kCookIngredients = 2;
 // huts. Their resources and the axe are tokens of the database with
 // catalogue names and icons.
 constexpr int32_t kCraftingBenchGUID = 0x7E000040;
+// The bench stands near the lot's left edge behind the first member, out of
+// the opening view and of reach where live play starts, clear of the hut
+// and of the paths to the object rows.
+constexpr int32_t kBenchTileX = 1, kBenchTileY = kPeopleRow + 4;
 constexpr int16_t kBenchChoice = 2;
 constexpr int16_t kStoneToken = 70, kStickToken = 71, kStoneAxeToken = 72;
 constexpr int16_t kToolPlan = 2, kSeatPlan = 3, kHutPlan = 244;

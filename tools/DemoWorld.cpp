@@ -318,7 +318,6 @@ ObjectDataTreeTable CookTable()
 constexpr uint16_t kCraftTree = 311;
 constexpr int16_t kCraftTreeTable = 21;
 constexpr int16_t kCraftingScreen = 4;
-constexpr int16_t kCraftAd = 100;  // below the three kinds': a person never crafts of her own accord
 
 // At the bench's slot 0: temp 0 names the bench's kind of craft for the
 // crafting screen, which the tree waits on until the player closes it. The
@@ -367,7 +366,8 @@ ObjectDataTreeTable CraftTable()
     entry.attenuation = TreeTableEntry::kNone;
     entry.flags = kTTEAvailableToVisitors;
     entry.name = u"Craft";
-    entry.ads = {ObjectDataTreeTableAd{0, kCraftAd, 0, kKinds[2].motive}};
+    // No advertisement: only the player crafts, never a person's own choice,
+    // whose crafting screen would hold the game.
     table.entries = {entry};
     return table;
 }

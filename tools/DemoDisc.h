@@ -29,6 +29,9 @@ struct DemoDiscOptions {
     // Without the people's clips and bodies, for the runs whose people must
     // live on without them.
     bool withoutPeopleArt = false;
+    // Lot 1 with the crafting bench and the stone axe's resources, for the
+    // crafting run.
+    bool craftingBench = false;
 };
 
 // Makes every sample, audio stream and movie sound of the entries silence

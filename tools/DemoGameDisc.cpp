@@ -34,7 +34,8 @@ namespace {
 // the people of family 1 are person types of the database, the player's
 // household, every one of them choosing for itself but the one the player
 // steers, at first the first, whom live play selects; the naming type is
-// there for the game's naming check.
+// there for the game's naming check. The crafting run's disc adds the
+// crafting bench (BuildDemoDefaultNgh).
 constexpr DemoWorldSize kGameDiscWorld{.controlPerson = false, .namingType = true, .selectableHousehold = true};
 // The simulator's generators are seeded from the clock at start-up; the
 // neighbourhood's saved seeds must not be.
@@ -247,9 +248,11 @@ WriteStatus AddDemoGameEntries(std::vector<ResourceEntry>& entries)
     return AddGameDiscDatasets(entries);
 }
 
-WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file)
+WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file, bool craftingBench)
 {
-    DemoDataSet data(kGameDiscWorld);
+    DemoWorldSize world = kGameDiscWorld;
+    world.crafting = craftingBench;
+    DemoDataSet data(world);
     if (!data.Ok()) return data.Status();
     Globs::Startup();
     SetNghResFile(new NghResFile);
@@ -262,17 +265,17 @@ WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file)
         // A lot saved as the simulator starts loads slow; the game's new
         // game starts at the medium speed.
         sim->SetGlobal(cSimulator::kGlobalLoadSpeed, cSimulator::kSpeedMed);
-        status = BuildDemoNeighborhood(kGameDiscWorld, file);
+        status = BuildDemoNeighborhood(world, file);
     }
     Globs::Shutdown();
     return status;
 }
 
-WriteStatus AddDemoGameDisc(std::vector<ResourceEntry>& entries, const std::filesystem::path& root)
+WriteStatus AddDemoGameDisc(std::vector<ResourceEntry>& entries, const std::filesystem::path& root, bool craftingBench)
 {
     if (WriteStatus s = AddDemoGameEntries(entries); !s.Ok()) return s;
     DiscFiles files;
-    if (WriteStatus s = BuildDemoDefaultNgh(files[kDemoDefaultNghName]); !s.Ok())
+    if (WriteStatus s = BuildDemoDefaultNgh(files[kDemoDefaultNghName], craftingBench); !s.Ok())
         return WriteStatus::Failure(std::string(kDemoDefaultNghName) + ": " + s.Message());
     return WriteDiscFilesToHost(files, root);
 }

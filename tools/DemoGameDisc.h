@@ -15,7 +15,10 @@
 //
 // BuildDemoDefaultNgh runs the simulator over the demo data set to build the
 // default neighbourhood file, lot 1 saved to load at the simulator's medium
-// speed; the same bytes on every run. The calling thread must be able to run
+// speed; the same bytes on every run. With the crafting bench, lot 1 also
+// holds the bench and the family the stone axe's resources
+// (DemoWorldSize::crafting), for the crafting run alone: every other run's
+// lot stays as it is. The calling thread must be able to run
 // the simulator (the named heaps carved, as in the game and the tests).
 #pragma once
 
@@ -31,8 +34,9 @@ inline constexpr const char* kDemoDefaultNghName = "DEFAULT.NGH";
 
 WriteStatus AddDemoGameEntries(std::vector<ResourceEntry>& entries);
 
-WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file);
+WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file, bool craftingBench = false);
 
 // Both: the entries appended, and the default neighbourhood written under
 // the disc folder root.
-WriteStatus AddDemoGameDisc(std::vector<ResourceEntry>& entries, const std::filesystem::path& root);
+WriteStatus AddDemoGameDisc(std::vector<ResourceEntry>& entries, const std::filesystem::path& root,
+                            bool craftingBench = false);

@@ -54,10 +54,12 @@ constexpr int16_t kFirstTreeTable = 10, kSlotList = 30, kInteractionEntry = 100;
 // Opcodes.
 constexpr int16_t kOpIdle = 0, kOpExpression = 2, kOpFindBestAction = 3, kOpIdleForInput = 17, kOpPlaySound = 23,
                   kOpSetMotiveDelta = 29, kOpGosubFoundAction = 30, kOpAnimate = 44, kOpGotoRoutingSlot = 45,
-                  kOpCustomUI = 68;
+                  kOpCustomUI = 68, kOpFamilyInventory = 70;
 // Operand owners and the operators.
-constexpr int8_t kOwnerData = 3, kOwnerConstant = 7, kOwnerTemp = 8, kOwnerParam = 9, kOwnerLocal = 25, kAdd = 3,
-                 kAssign = 5, kSetBit = 9;
+constexpr int8_t kOwnerData = 3, kOwnerConstant = 7, kOwnerTemp = 8, kOwnerParam = 9, kOwnerStackObjectID = 10,
+                 kOwnerLocal = 25, kOwnerPlanOfTempZero = 67, kAdd = 3, kAssign = 5, kSetBit = 9;
+// Data 11 is an object's own id; field 2 of the plan owner its token.
+constexpr int16_t kDataObjectID = 11, kPlanToken = 2;
 // The custom screen that names a neighbour.
 constexpr int16_t kNameNeighborScreen = 3;
 // How long an idle waits, in ticks: the person between choices, an action
@@ -87,15 +89,20 @@ Operands Record(const TStoredRecord<Layout>& r)
     return AssembleOperands(r);
 }
 
-Operands Expression(int8_t owner, int16_t index, int8_t op, int16_t value)
+Operands Expression(int8_t owner, int16_t index, int8_t op, int8_t rhsOwner, int16_t rhsIndex)
 {
     TStoredRecord<ExpressionParamLayout> r;
     r.Set<ExpressionParamLayout::lhsData>(index);
-    r.Set<ExpressionParamLayout::rhsData>(value);
+    r.Set<ExpressionParamLayout::rhsData>(rhsIndex);
     r.Set<ExpressionParamLayout::opType>(op);
     r.Set<ExpressionParamLayout::lhsOwner>(owner);
-    r.Set<ExpressionParamLayout::rhsOwner>(kOwnerConstant);
+    r.Set<ExpressionParamLayout::rhsOwner>(rhsOwner);
     return Record(r);
+}
+
+Operands Expression(int8_t owner, int16_t index, int8_t op, int16_t value)
+{
+    return Expression(owner, index, op, kOwnerConstant, value);
 }
 
 Operands SetParam(int16_t index, int16_t value)
@@ -354,10 +361,14 @@ ObjectDataTreeTable CookTable()
 constexpr uint16_t kCraftTree = 311;
 constexpr int16_t kCraftTreeTable = 21;
 constexpr int16_t kCraftingScreen = 4;
-constexpr int16_t kCraftAd = 100;  // below the three kinds': a person never crafts of her own accord
 
 // At the bench's slot 0: temp 0 names the bench's kind of craft for the
-// crafting screen, which the tree waits on until the player closes it.
+// crafting screen, which the tree waits on until the player closes it. The
+// screen's answer leaves the crafted plan in temp 0 and resumes true, so
+// the tree reads the plan's token into temp 1, makes the person its stack
+// object (the inventory primitive finds the family through it) and adds one
+// of the token to the family's inventory; closed with nothing crafted, it
+// resumes false and only waits.
 AssembledTree Craft()
 {
     TStoredRecord<GotoRoutingSlotParamLayout> go;
@@ -366,12 +377,22 @@ AssembledTree Craft()
     go.Set<GotoRoutingSlotParamLayout::flags>(1);
     TStoredRecord<CustomUIParamLayout> screen;
     screen.Set<CustomUIParamLayout::uiToDisplay>(kCraftingScreen);
+    // Short operand combos: 3 is temp 1, 127 the constant 1.
+    constexpr int8_t kTokenCategory = 2, kFromInstance = int8_t(0x80), kTempOneCombo = 3, kOneCombo = 127;
+    TStoredRecord<FamilyInventoryParamLayout> add;
+    add.Set<FamilyInventoryParamLayout::actionSelection>(0);
+    add.Set<FamilyInventoryParamLayout::flags>(int8_t(kTokenCategory | kFromInstance));
+    add.Set<FamilyInventoryParamLayout::indexLocation>(kTempOneCombo);
+    add.Set<FamilyInventoryParamLayout::valueLocation>(kOneCombo);
     AssembledTree tree;
     tree.numParams = 1;
     tree.nodes = {Node(kOpGotoRoutingSlot, 1, kF, Record(go)),
                   Node(kOpExpression, 2, 2, Expression(kOwnerTemp, 0, kAssign, kBenchChoice)),
-                  Node(kOpCustomUI, 3, 3, Record(screen)),
-                  Node(kOpExpression, 4, 4, SetParam(0, kActionIdleTicks)),
+                  Node(kOpCustomUI, 3, 6, Record(screen)),
+                  Node(kOpExpression, 4, 4, Expression(kOwnerTemp, 1, kAssign, kOwnerPlanOfTempZero, kPlanToken)),
+                  Node(kOpExpression, 5, 5, Expression(kOwnerStackObjectID, 0, kAssign, kOwnerData, kDataObjectID)),
+                  Node(kOpFamilyInventory, 6, kF, Record(add)),
+                  Node(kOpExpression, 7, 7, SetParam(0, kActionIdleTicks)),
                   Node(kOpIdle, kT, kT, IdleOnParam(0))};
     return tree;
 }
@@ -388,7 +409,8 @@ ObjectDataTreeTable CraftTable()
     entry.attenuation = TreeTableEntry::kNone;
     entry.flags = kTTEAvailableToVisitors;
     entry.name = u"Craft";
-    entry.ads = {ObjectDataTreeTableAd{0, kCraftAd, 0, kKinds[2].motive}};
+    // No advertisement: only the player crafts, never a person's own choice,
+    // whose crafting screen would hold the game.
     table.entries = {entry};
     return table;
 }
@@ -772,13 +794,20 @@ WriteStatus PlaceOnTile(const ObjectModule& module, cXObject& obj, int32_t x, in
     return WriteStatus::Success();
 }
 
+// A new object of the type, out of the world; null when it cannot be made.
+cXObject* MakeObject(int32_t guid)
+{
+    ObjectModule* const module = GetObjectModule();
+    ObjSelector* const sel = GetObjectFolder()->GetSelectorByGUID(guid);
+    return sel ? module->GetObjectFromID(module->MakeNewOutOfWorldObject(sel)) : nullptr;
+}
+
 // An object of the type on the lot's grid of objects, the i-th place of it:
 // every other tile of the first rows, twenty a row.
 WriteStatus PlaceObject(int32_t guid, int32_t i, const std::string& what)
 {
     ObjectModule* const module = GetObjectModule();
-    ObjSelector* const sel = GetObjectFolder()->GetSelectorByGUID(guid);
-    cXObject* const obj = sel ? module->GetObjectFromID(module->MakeNewOutOfWorldObject(sel)) : nullptr;
+    cXObject* const obj = MakeObject(guid);
     if (!obj) return WriteStatus::Failure(what + " cannot be made");
     // The twentieth row would be the people's.
     int32_t row = 2 + 2 * (i / 20);
@@ -800,6 +829,22 @@ WriteStatus PlaceKitchen(const DemoWorldSize& size, FamilyImpl& family)
         if (inventory->GetTokenItemCount(s.ingredient) != s.units)
             return WriteStatus::Failure("ingredient " + std::to_string(s.ingredient) + " is not in the inventory");
     }
+    return WriteStatus::Success();
+}
+
+// The crafting bench on its own tile, made last so every other object keeps
+// its id; the family holds the stone axe's resources and no more.
+WriteStatus PlaceCrafting(FamilyImpl& family)
+{
+    cXObject* const bench = MakeObject(kCraftingBenchGUID);
+    if (!bench) return WriteStatus::Failure("the crafting bench cannot be made");
+    const WriteStatus placed = PlaceOnTile(*GetObjectModule(), *bench, kBenchTileX, kBenchTileY, "the crafting bench");
+    if (!placed.Ok()) return placed;
+    InventoryItems* const inventory = family.GetInventory();
+    inventory->AddTokenItem(kStoneToken, kAxeStones);
+    inventory->AddTokenItem(kStickToken, kAxeSticks);
+    if (inventory->GetTokenItemCount(kStoneToken) != kAxeStones || inventory->GetTokenItemCount(kStickToken) != kAxeSticks)
+        return WriteStatus::Failure("the stone axe's resources are not in the inventory");
     return WriteStatus::Success();
 }
 
@@ -849,6 +894,9 @@ WriteStatus PopulateLotOne(const DemoWorldSize& size)
     }
     if (size.kitchen) {
         if (WriteStatus placed = PlaceKitchen(size, *family); !placed.Ok()) return placed;
+    }
+    if (size.crafting) {
+        if (WriteStatus placed = PlaceCrafting(*family); !placed.Ok()) return placed;
     }
     BuildHut(*world);
     return WriteStatus::Success();

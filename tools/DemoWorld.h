@@ -26,7 +26,8 @@
 // builds lot 1 live (player family 1 of N people with traits 0 and motives
 // 50, the last of them the control person with autonomy off; M objects; the
 // tutorials 8 to 15 granted; for a kitchen, the refrigerator, the food
-// object and the family's ingredients) and the empty lots 2 to 28 (the bare grid, no
+// object and the family's ingredients; for crafting, the bench and the
+// axe's stones and stick) and the empty lots 2 to 28 (the bare grid, no
 // objects), saves them through the game's own records, and writes the whole into a little-endian
 // version-11 default neighbourhood image. It leaves the live world empty.
 #pragma once
@@ -62,6 +63,10 @@ struct DemoWorldSize {
     // and the family's inventory stocked with ingredients
     // (tools/DemoKitchen.h): a hungry person cooks a dish alone.
     bool kitchen = false;
+    // The crafting bench on lot 1, made after the kitchen, and the
+    // family's inventory holding what the stone axe takes: a person crafts
+    // the axe at the bench from the crafting screen.
+    bool crafting = false;
 };
 
 namespace demo_world {
@@ -129,6 +134,10 @@ constexpr int16_t kMixHudMode = 12, kMixLevel = 4;
 // huts. Their resources and the axe are tokens of the database with
 // catalogue names and icons.
 constexpr int32_t kCraftingBenchGUID = 0x7E000040;
+// The bench stands near the lot's left edge behind the first member, out of
+// the opening view and of reach where live play starts, clear of the hut
+// and of the paths to the object rows.
+constexpr int32_t kBenchTileX = 1, kBenchTileY = kPeopleRow + 4;
 constexpr int16_t kBenchChoice = 2;
 constexpr int16_t kStoneToken = 70, kStickToken = 71, kStoneAxeToken = 72;
 constexpr int16_t kToolPlan = 2, kSeatPlan = 3, kHutPlan = 244;

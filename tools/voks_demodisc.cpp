@@ -1,8 +1,10 @@
-// voks-demodisc DIR [--without-movie NAME] [--without-people-art] [--silent]:
+// voks-demodisc DIR [--without-movie NAME] [--without-people-art]
+// [--with-crafting-bench] [--silent]:
 // writes the demo data set's disc into the folder DIR, for `voks --disc
 // DIR`, without the interface movie NAME when asked (the runs that show a
 // missing movie), without the people's clips and bodies (the runs whose
-// people must do without them), and with every sound silent when asked (the
+// people must do without them), with the crafting bench on lot 1 (the
+// crafting run), and with every sound silent when asked (the
 // runs that show that what is heard comes from the disc's sounds alone). The
 // game's default neighbourhood is built by running the simulator, so the
 // program carves the heaps and runs as the game's application thread, as
@@ -24,6 +26,8 @@ int main(int argc, char** argv)
             options.silent = true;
         } else if (std::strcmp(argv[i], "--without-people-art") == 0 && !options.withoutPeopleArt) {
             options.withoutPeopleArt = true;
+        } else if (std::strcmp(argv[i], "--with-crafting-bench") == 0 && !options.craftingBench) {
+            options.craftingBench = true;
         } else if (std::strcmp(argv[i], "--without-movie") == 0 && i + 1 < argc && options.withoutMovie.empty()) {
             options.withoutMovie = argv[++i];
         } else {
@@ -31,7 +35,8 @@ int main(int argc, char** argv)
         }
     }
     if (usage) {
-        std::fprintf(stderr, "usage: voks-demodisc DIR [--without-movie NAME] [--without-people-art] [--silent]\n");
+        std::fprintf(stderr, "usage: voks-demodisc DIR [--without-movie NAME] [--without-people-art] "
+                             "[--with-crafting-bench] [--silent]\n");
         return 2;
     }
     if (!ENgcEngine::InitMemoryManager()) {

@@ -13,10 +13,12 @@
 #include "target/game/level/IVokInstance.h"
 #include "target/game/simulator/core/GameTime.h"
 #include "target/game/simulator/core/cSimulator.h"
+#include "target/game/simulator/object/InventoryItems.h"
 #include "target/game/simulator/object/cXPerson.h"
 #include "target/game/simulator/utility/BString2.h"
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -89,6 +91,20 @@ void TraceLot(const char* lead)
     }
 }
 
+// The selected family's tokens, in the inventory's order, as "id xcount".
+void TraceFamilyTokens(const char* lead)
+{
+    const InventoryItems* const inventory = InventoryItems::GetTribeInventory();
+    if (!inventory) return;
+    std::string line;
+    for (int32_t i = 0; i < inventory->CountItems(); ++i) {
+        const InventoryItem* const item = inventory->GetItem(i);
+        if (!item || item->GetCategory() != InventoryItem::kToken) continue;
+        line += " " + std::to_string(item->GetID()) + " x" + std::to_string(item->GetCount());
+    }
+    ULMDbgTrace("%s: family tokens%s\n", lead, line.c_str());
+}
+
 void TraceLivePlayAtEnd()
 {
     const ELiveMode* const live = GetGameData()->m_pLiveMode;
@@ -97,6 +113,7 @@ void TraceLivePlayAtEnd()
     TraceClock("live play ends", sim);
     ULMDbgTrace("live play: %d ticks since the lot started\n", int((sim ? sim->GetTicks() : 0) - s_startTick));
     TraceLot("live play");
+    TraceFamilyTokens("live play");
     if (const EVoksCam* const camera = GameData::GetPlayerCamera()) {
         const EVec3& eye = camera->GetEye();
         const EVec3& at = camera->GetTarget().m_vLookAt;

@@ -4,7 +4,8 @@
 // game is saved (the funds and the clock it keeps, the lot's selected person
 // and drawables), and one at the end of a run that reached live play: the
 // clock, the ticks since the lot started, the selected person with their
-// head, the lot's drawables and the player camera's eye and look-at.
+// head, the lot's drawables, the selected family's tokens and the player
+// camera's eye and look-at.
 // With --trace-actions, one line more as each interaction a person runs
 // starts, so what the interaction sets off can be timed against the frames.
 // Application thread only.
@@ -22,6 +23,8 @@ void TraceFunds(const char* lead);
 void TraceLot(const char* lead);
 // Silent unless live mode is initialised.
 void TraceLivePlayAtEnd();
+// The selected family's token items, "id xcount" each; nothing without one.
+void TraceFamilyTokens(const char* lead);
 // Silent unless the program was started with --trace-actions.
 void TraceActionStart(int32_t personId, int32_t objectId, int16_t treeId);
 // A menu's pick queued on its person (name as text, its characters past

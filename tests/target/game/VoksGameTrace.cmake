@@ -127,11 +127,11 @@ function(expect_theme wav)
   message(STATUS "${heard}")
 endfunction()
 
-# A fresh demo disc in DISC, with no frames of an earlier run beside it; a
-# failure ends the script.
+# A fresh demo disc in DISC, made with the voks-demodisc options given, with
+# no frames of an earlier run beside it; a failure ends the script.
 function(make_demo_disc)
   file(REMOVE_RECURSE "${DISC}" "${DISC}-frames")
-  execute_process(COMMAND "${DEMODISC}" "${DISC}" RESULT_VARIABLE rc OUTPUT_QUIET)
+  execute_process(COMMAND "${DEMODISC}" "${DISC}" ${ARGN} RESULT_VARIABLE rc OUTPUT_QUIET)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "voks-demodisc failed: ${rc}")
   endif()

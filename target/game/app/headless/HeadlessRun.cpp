@@ -367,6 +367,7 @@ struct HeadlessSession::Impl {
     {
         DemoWorldSize size{m_o.people, m_o.objects};
         size.kitchen = m_o.kitchen;
+        size.crafting = m_o.crafting;
         return size;
     }
     bool Prepare();

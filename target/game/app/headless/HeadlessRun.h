@@ -31,6 +31,9 @@ struct HeadlessOptions {
     // The demo lot's kitchen (DemoWorldSize::kitchen); no option sets it:
     // the cooking test does.
     bool kitchen = false;
+    // The demo lot's crafting bench (DemoWorldSize::crafting); no option
+    // sets it: the crafting test does.
+    bool crafting = false;
 };
 
 // Parses "--people N --objects M --ticks T --seed S --raster-threads R --dir DIR"; false, with a

@@ -212,8 +212,7 @@ TreeReturnCode cXObject::TryCustomUI(StackElem*, XPrimParam param)
             result = true;
             break;
         case kScreenCrafting: {
-            const H2DTarget* const hud = GetGameData()->m_pH2DTarget;
-            SetTemp(0, int16_t(hud ? hud->GetCraftingResult() : 0));
+            SetTemp(0, int16_t(H2DTarget::GetCraftingResult()));
             result = GetTemp(0) != 0;
             break;
         }

@@ -1,7 +1,8 @@
 // The headless program's options and work folder, and the lot it enters: a
 // bad option names its range, a folder that cannot be written names its path
 // and the reason, the demo lot keeps every object off the people's tiles, and
-// the people's drawables load on the loader thread.
+// the people's drawables load on the loader thread; a person cooks at the
+// refrigerator and crafts at the bench.
 #include "target/game/app/headless/HeadlessRun.h"
 
 #include "platform/dvd/DVDHost.h"
@@ -11,13 +12,14 @@
 #include "target/game/simulator/core/IngredientManager.h"
 #include "target/game/simulator/object/InventoryItems.h"
 #include "target/game/simulator/object/ObjectModule.h"
+#include "target/game/simulator/object/Interaction.h"
 #include "target/game/simulator/object/cXPerson.h"
 #include "target/game/simulator/menu/ObjTestZad.h"
-#include "target/game/simulator/object/Interaction.h"
 #include "target/game/simulator/objectdata/ITreeTable.h"
 #include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/targets/INGTarget.h"
+#include "target/game/ui/targets/KFTTarget.h"
 
 #include "tools/DemoKitchen.h"
 #include "tools/DemoWorld.h"
@@ -308,6 +310,65 @@ TEST_F(HeadlessRunTest, TheRefrigeratorsMixAsksForTheFoodScreen)
     StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_NONE);
     INGTarget::SetRefrigeratorLevel(0);
     if (ownDatabase) UIDB::UIDBShutdown();
+}
+
+// The bench's "Craft" on the crafting lot, its screen answered as the
+// crafting screen answers it: crafted, the tree resumes true with the axe's
+// plan and puts one stone axe in the family's inventory; closed with
+// nothing crafted, it resumes false and adds nothing. Taking the resources
+// is the screen's part, so they stay.
+TEST_F(HeadlessRunTest, TheBenchsTreeAddsTheCraftedPlansTokenToTheFamily)
+{
+    constexpr int32_t kMaxFrames = 3000;
+    const struct {
+        const char* name;
+        TreeReturnCode answer;
+        int16_t plan;
+        int16_t axes;
+    } cases[] = {
+        {"crafted", kTrueComplete, demo_world::kToolPlan, 1},
+        {"closed", kFalseComplete, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessOptions options = LotOptions(1, 0);
+        options.crafting = true;
+        HeadlessSession session(options);
+        ASSERT_TRUE(session.Prepare());
+        ASSERT_TRUE(session.StartNewGame());
+        ObjectModule* const module = GetObjectModule();
+        cXPerson* const person = module->GetPeople(0);
+        ASSERT_NE(person, nullptr);
+        EGlobal::SetSelectedPerson(person);
+        const InventoryItems* const inventory = InventoryItems::GetTribeInventory();
+        ASSERT_NE(inventory, nullptr);
+        EXPECT_EQ(inventory->GetTokenItemCount(demo_world::kStoneToken), demo_world::kAxeStones);
+        EXPECT_EQ(inventory->GetTokenItemCount(demo_world::kStickToken), demo_world::kAxeSticks);
+        EXPECT_EQ(inventory->GetTokenItemCount(demo_world::kStoneAxeToken), 0);
+        cXObject* bench = nullptr;
+        for (cXObject* obj = module->GetFirst(); obj; obj = obj->GetNext())
+            if (obj->GetGUID() == demo_world::kCraftingBenchGUID) bench = obj;
+        ASSERT_NE(bench, nullptr);
+
+        KFTTarget::m_planCrafted = c.plan;
+        cXObject::SetOverrideDialogReturnCode(c.answer);
+        // The table's entries are found by their resource id, "Craft"'s 100.
+        constexpr int32_t kCraftEntry = 100;
+        Interaction craft(person, bench, kCraftEntry, 50);
+        ASSERT_TRUE(person->AddAction(&craft));
+        int32_t frame = 0;
+        while (frame < kMaxFrames && cXObject::overrideDialogReturnCode == c.answer) {
+            session.Frames(1);
+            ++frame;
+        }
+        EXPECT_LT(frame, kMaxFrames) << "the tree never reached the screen";
+        session.Frames(10);
+        EXPECT_EQ(inventory->GetTokenItemCount(demo_world::kStoneAxeToken), c.axes);
+        EXPECT_EQ(inventory->GetTokenItemCount(demo_world::kStoneToken), demo_world::kAxeStones);
+        EXPECT_EQ(person->GetTemp(0), c.plan) << "the screen's answer in temp 0";
+        KFTTarget::m_planCrafted = 0;
+        EGlobal::SetSelectedPerson(nullptr);
+    }
 }
 
 }  // namespace

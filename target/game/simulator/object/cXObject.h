@@ -474,7 +474,8 @@ protected:
 private:
     // The most steps a walk along saved hierarchy links may take.
     int32_t HierWalkLimit() const;
-    void MoveWithContents(const FTilePt& loc, int32_t inLevel, int32_t depthLeft);
+    // moved: the ids already moved by this placement, each moved once.
+    void MoveWithContents(const FTilePt& loc, int32_t inLevel, std::vector<int16_t>& moved);
     // Step 2 of TestPlace for a person: may it step onto the target tile?
     bool PersonMayStandOn(const FTilePt& loc, uint8_t targetFlags);
     bool SlotFits(cXObject* container, int32_t slotNum, int32_t* height);

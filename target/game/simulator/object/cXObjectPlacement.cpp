@@ -260,9 +260,17 @@ void cXObject::Pickup()
 
 int32_t cXObject::HierWalkLimit() const { return fModule ? fModule->GetNumObjects() : 1; }
 
-void cXObject::SetLocation(const FTilePt& loc, int32_t inLevel) { MoveWithContents(loc, inLevel, HierWalkLimit()); }
+void cXObject::SetLocation(const FTilePt& loc, int32_t inLevel)
+{
+    std::vector<int16_t> moved{GetID()};
+    MoveWithContents(loc, inLevel, moved);
+}
 
-void cXObject::MoveWithContents(const FTilePt& loc, int32_t inLevel, int32_t depthLeft)
+// In a sound lot the contents form a tree. A damaged save may name one object
+// in several slots, or a container inside what it holds: carried along each
+// path, a chain of such slots would be moved once per path, doubling at each
+// link. Each object is moved once, with the first container that names it.
+void cXObject::MoveWithContents(const FTilePt& loc, int32_t inLevel, std::vector<int16_t>& moved)
 {
     const FTilePt old = fLocation;
     InfluenceMap* const influence = GetFixedWorld()->GetInfluenceMap();
@@ -296,8 +304,9 @@ void cXObject::MoveWithContents(const FTilePt& loc, int32_t inLevel, int32_t dep
                              ObjectRotationTf(GetDirecion());
         FTilePt where = WorldToIso(offset);
         where += loc;
-        // A saved containment cycle would otherwise carry itself forever.
-        if (depthLeft > 1) held->MoveWithContents(where, inLevel, depthLeft - 1);
+        if (std::find(moved.begin(), moved.end(), held->GetID()) != moved.end()) continue;
+        moved.push_back(held->GetID());
+        held->MoveWithContents(where, inLevel, moved);
     }
 
     if (loc != old) {

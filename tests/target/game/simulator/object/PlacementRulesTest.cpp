@@ -460,6 +460,23 @@ TEST_F(PlacementRulesTest, ContentsNamedBySeveralSlotsAreSearchedOnce)
     EXPECT_EQ(person->m_CleanupCalls, before + 1);
 }
 
+// The same damaged chain, forty links long, moved: each link and what it
+// holds goes along once, the first box named again included, where a walk
+// by path would take 2^40 steps.
+TEST_F(PlacementRulesTest, ContentsNamedBySeveralSlotsAreMovedOnce)
+{
+    std::vector<SlottedObject*> chain;
+    for (int i = 0; i < 40; ++i) chain.push_back(ReadyAt(3, 3));
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+        for (int slot = 0; slot < 2; ++slot) chain[i]->AddSlot(kHeightTable, 0.0f, 0.0f)->SetObjectID(chain[i + 1]->GetID());
+    chain.back()->AddSlot(kHeightTable, 0.0f, 0.0f)->SetObjectID(chain.front()->GetID());
+    chain.front()->SetLocation(Centre(7, 9), 1);
+    for (const SlottedObject* link : chain) {
+        EXPECT_EQ(link->GetLocation().x.Integer(), 7);
+        EXPECT_EQ(link->GetLocation().y.Integer(), 9);
+    }
+}
+
 TEST_F(PlacementRulesTest, InsetsCountClockwiseFromTheFront)
 {
     // 0x1234: 4 at the front, then 3, 2 and 1 clockwise.

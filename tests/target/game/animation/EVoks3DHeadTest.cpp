@@ -6,7 +6,6 @@
 #include "target/game/animation/EVoks3DHead.h"
 
 #include "common/engine/graphics/EACTrack.h"
-#include "common/engine/ngc/ENgcRenderer.h"
 #include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/ERShader.h"
 #include "target/game/level/EIStaticModel.h"
@@ -22,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -72,36 +70,26 @@ TEST_F(EVoks3DHeadTest, TheDemoMansHeadFillsTheCentreOfItsRectangleAndNothingOut
     // The camera aims 0.185 above the neck, 1.25 in front of the face: the
     // head box (0.2 wide, its top 0.065 above the aim) fills the rectangle's
     // middle from x 35 to 105 and from y 47 down past its bottom edge, the
-    // hair's box on its top above it. Its face is one flat box side whose
-    // normals, as all the demo boxes', point up: the grey ambient and both
-    // of the head's lights, shining a little downwards, light it. Each
-    // channel is the light skin (235, 200, 170) of his skin quadrant, or his
-    // everyday hair's auburn (150, 60, 30), times the ambient and the two
-    // lights' colours as the renderer scales them, each light by how
-    // steeply it falls on an upward normal.
+    // hair's box on its top above it. Its face is one flat box side lit by
+    // the grey ambient and both of the head's lights, which shine a little
+    // downwards onto the boxes' upward normals: the light skin (235, 200,
+    // 170) of his skin quadrant, and his everyday hair's auburn (150, 60,
+    // 30), times that light.
     ASSERT_EQ(rc.lights.size(), 1u);
-    const ELights& lights = rc.lights[0];
-    EXPECT_EQ(lights.amb.vColor, EVec3(0.4f, 0.4f, 0.4f));
-    ASSERT_EQ(lights.numDir, 2);
-    float lit[3];
-    for (int c = 0; c < 3; ++c) {
-        lit[c] = _gxAmbientLightMultiplier * lights.amb.vColor[c];
-        for (int i = 0; i < 2; ++i) {
-            const float fall = std::max(0.0f, -lights.dir[i].vDir.z);
-            lit[c] += _gxDiffuseLightMultiplier * lights.dir[i].vColor[c] * fall;
-        }
-    }
-    EXPECT_GT(lit[0], 1.4f * _gxAmbientLightMultiplier * 0.4f) << "the lights add to the ambient";
+    EXPECT_EQ(rc.lights[0].amb.vColor, EVec3(0.4f, 0.4f, 0.4f));
+    ASSERT_EQ(rc.lights[0].numDir, 2);
+    const EVec3 lit = LitUpwardFacing(rc.lights[0]);
+    EXPECT_GT(lit.x, 1.4f * _gxAmbientLightMultiplier * 0.4f) << "the lights add to the ambient";
     const Rgb face = PixelOf(png, kCentreX, kCentreY);
     EXPECT_NE(face, Backdrop());
     EXPECT_EQ(face, PixelOf(png, 45, 110)) << "one face";
-    EXPECT_NEAR(float(face.r), 235.0f * lit[0], 1.5f);
-    EXPECT_NEAR(float(face.g), 200.0f * lit[1], 1.5f);
-    EXPECT_NEAR(float(face.b), 170.0f * lit[2], 1.5f);
+    EXPECT_NEAR(float(face.r), 235.0f * lit.x, 1.5f);
+    EXPECT_NEAR(float(face.g), 200.0f * lit.y, 1.5f);
+    EXPECT_NEAR(float(face.b), 170.0f * lit.z, 1.5f);
     const Rgb hair = PixelOf(png, kCentreX, 38);
-    EXPECT_NEAR(float(hair.r), 150.0f * lit[0], 1.5f);
-    EXPECT_NEAR(float(hair.g), 60.0f * lit[1], 1.5f);
-    EXPECT_NEAR(float(hair.b), 30.0f * lit[2], 1.5f);
+    EXPECT_NEAR(float(hair.r), 150.0f * lit.x, 1.5f);
+    EXPECT_NEAR(float(hair.g), 60.0f * lit.y, 1.5f);
+    EXPECT_NEAR(float(hair.b), 30.0f * lit.z, 1.5f);
     const struct {
         uint32_t x, y;
         const char* where;

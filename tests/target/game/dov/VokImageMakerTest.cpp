@@ -206,6 +206,17 @@ TEST_F(VokImageMakerTest, ADemoPortraitAtSixtyFourCoversItsHeadAndClearsTheRest)
         const uint8_t* const c = t.At(x, 0);
         EXPECT_EQ(c[0] | c[1] | c[2] | c[3], 0) << "corner " << x;
     }
+    // Her face, the head box's side towards the camera: the light skin
+    // (235, 200, 170) under the picture's dim ambient and its lights, the
+    // first falling steeply onto the boxes' upward normals, the others not.
+    // Unlit by them the face would show the ambient's tenth of the skin.
+    const EVec3 lit = LitUpwardFacing(VokImageMaker(nullptr).GetLights());
+    EXPECT_GT(lit.x, 4.0f * _gxAmbientLightMultiplier * CharacterImageMaker::kDefaultLightAmbientColor.x);
+    const uint8_t* const face = t.At(32, 28);
+    EXPECT_EQ(face[3], 255);
+    EXPECT_NEAR(face[0], 235.0f * lit.x, 1.5f);
+    EXPECT_NEAR(face[1], 200.0f * lit.y, 1.5f);
+    EXPECT_NEAR(face[2], 170.0f * lit.z, 1.5f);
 }
 
 TEST_F(VokImageMakerTest, AThirtyTwoPortraitIsHalvedFromSixtyFourAndKeysItsTopRowAndRightColumn)

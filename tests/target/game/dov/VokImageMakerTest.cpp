@@ -6,19 +6,18 @@
 
 #include "common/engine/graphics/ETexture.h"
 #include "common/engine/graphics/TextureUtils.h"
-#include "common/engine/ngc/ENgcGraphics.h"
 #include "common/engine/resource/ERShader.h"
 #include "target/game/dov/DovVokRenderer.h"
 #include "target/game/dov/VokBodyPartKinds.h"
 #include "target/game/hub/EGlobal.h"
 #include "platform/os/OSHostFolder.h"
 #include "tests/target/game/animation/PersonPictureWorld.h"
+#include "tests/target/game/dov/ImageGraphics.h"
 #include "tools/DemoStageClips.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,27 +27,6 @@ namespace {
 
 constexpr uint32_t kFemalePose = 0xFCCC90BE;
 constexpr uint32_t kMalePose = 0x042C6B49;
-
-class ImageGraphics : public ENgcGraphics {
-public:
-    ImageGraphics() : m_replaced(_pGfx)
-    {
-        SetScreenSize(m_replaced->GetScreenXSize(), m_replaced->GetScreenYSize());
-        SetUpNormalMapMatrix();
-        _pGfx = this;
-    }
-    ~ImageGraphics() override { _pGfx = m_replaced; }
-
-    ETexture* CreateTexture(const ETextureDef& def) override
-    {
-        if (def.name && std::strcmp(def.name, "*VokImageMaker_temp*") == 0) tempSizes.push_back(def.xsize);
-        return ENgcGraphics::CreateTexture(def);
-    }
-    std::vector<uint32_t> tempSizes;
-
-private:
-    EGraphics* m_replaced;
-};
 
 // A texture's texels as R, G, B, A (8-bit ones through their palette).
 struct Texels {

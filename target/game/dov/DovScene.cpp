@@ -319,18 +319,9 @@ void DovScene::RepositionCamera(uint32_t angle, float blendDuration, float moveD
 
 int32_t DovScene::HeldZoom() const
 {
-    if (!_pCtrlMan) return 0;
-    const EController* controller = nullptr;
-    const uint32_t player = _pCtrlMan->GetPlayerControllerIndex();
-    if (_pCtrlMan->GetPlayerMapped()) {
-        controller = _pCtrlMan->GetController(player);
-    } else {
-        const int32_t active = _pCtrlMan->FindActiveController();
-        if (active != -1 && uint32_t(active) != player) controller = _pCtrlMan->GetController(uint32_t(active));
-    }
+    const EController* const controller = DovMediator::GetPlayerController();
     if (!controller) return 0;
-    const unsigned filter =
-        m_pMediator ? m_pMediator->GetControllerFilterId(unsigned(m_pMediator->GetPlayerNumber())) : 0;
+    const unsigned filter = m_pMediator ? m_pMediator->GetPlayerFilterId() : 0;
     if (controller->GetCmdDown(ECTRL_CMD_CAMERA_ZOOM_IN, filter)) return 1;
     if (controller->GetCmdDown(ECTRL_CMD_CAMERA_ZOOM_OUT, filter)) return -1;
     return 0;

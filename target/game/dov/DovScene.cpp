@@ -58,7 +58,9 @@ const EVec3 DovScene::kListenerDir(0.0f, 1.0f, 0.0f);
 
 namespace {
 
-constexpr float kDovSceneFacing = 3.14159265f;
+constexpr float kDovScenePi = 3.14159265f;
+// The editor's place faces back into the room.
+constexpr float kDovSceneFacing = kDovScenePi;
 const EVec3 kDovSceneUp(0.0f, 0.0f, 1.0f);
 
 }  // namespace
@@ -250,7 +252,9 @@ void DovScene::ApplyLighting(ERC* rc, const EVec3& pos, bool edge)
         for (int32_t i = 0; i < lights.numPoint; ++i)
             lights.point[i].vColor = lights.point[i].vColor * tuning.m_vokContrast;
         EMat4 turn;
-        turn.RotateY(-kDovSceneFacing / 2.0f);
+        // From the side of the view: its forward turned a quarter about its
+        // vertical, into the world.
+        turn.RotateY(-kDovScenePi / 2.0f);
         const EVec3 dir = m_pWin->m_mLookAtPos.VectorRotate(turn.VectorRotate(EVec3(0.0f, 0.0f, -1.0f)));
         const int32_t slot = lights.numDir < ELights::kMaxDir ? lights.numDir++ : ELights::kMaxDir - 1;
         lights.dir[slot].vColor = EVec3(tuning.m_vokEdgeLightIntensity);

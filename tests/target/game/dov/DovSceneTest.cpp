@@ -367,10 +367,17 @@ TEST_F(DovSceneTest, WithoutARoomTheCameraAndScoreRunButNotTheWeatherTimeOrLight
     EXPECT_EQ(Weather().GetShaderDT(), -1.0f);
     EXPECT_TRUE(Weather().IsSuspended());
     EXPECT_FALSE(Weather().IsForceRain());
+    // Gone with the mediator's reference, it leaves the mediator's
+    // listeners too: the next event reaches nobody.
     m_mediator.SetScene(nullptr);
+    m_mediator.PostEvent(Focus(Focus::VOK_UPPERBODY, 14, 0, 0));
 
+    // The in-game stage keeps the running game's time.
+    const int32_t afternoon = GameTime::SecondsInADay * 3 + 15 * GameTime::SecondsInAnHour;
+    UIDB::UIDBSetInt("DOV_CurrentGameTime", afternoon);
     DovScene* const scene = Make<DovSceneInGame>();
     ASSERT_NE(scene->GetRoom(), nullptr);
+    EXPECT_EQ(scene->GetCurrentGameTime().GetSecondsSinceEpoch(), afternoon);
     EXPECT_EQ(Engine().GetCurrentLevel(), scene->GetRoom());
     scene->Update(0.25f);
     EXPECT_EQ(Weather().GetShaderDT(), kFrame) << "the global frame time";

@@ -229,7 +229,8 @@ ModelFields StageRoomModel(const char* wallShader, bool sideWall)
                                                   {x1, kBackWallY, h})})};
     if (sideWall)
         model.subModels.push_back(DemoShaderSubModel(
-            wallShader, {QuadStrip({kSideWallX, y0, 0}, {kSideWallX, y0, h}, {kSideWallX, y1, 0}, {kSideWallX, y1, h})}));
+            wallShader,
+            {QuadStrip({kSideWallX, y0, 0}, {kSideWallX, y0, h}, {kSideWallX, y1, 0}, {kSideWallX, y1, h})}));
     SetModelBounds(model, {x0, y0, 0, x1, y1, h});
     return model;
 }
@@ -286,11 +287,6 @@ MidLotObject StageRecord(const float (&at)[3], EMidLotInstance::eMidLotObjectTyp
     return r;
 }
 
-LevelInstanceFields StageInstance(uint32_t id, uint32_t modelId, uint32_t sub, std::array<float, 6> bounds)
-{
-    return DemoSubModelInstance(id, modelId, sub, bounds);
-}
-
 WriteStatus AddColourSkin(std::vector<ResourceEntry>& entries, const char* shader, const uint8_t (&colour)[4])
 {
     std::vector<uint8_t> texels, bytes;
@@ -329,9 +325,10 @@ LevelFields DemoStageLevelFields(bool inGame)
     const uint32_t model = CalcResourceId(inGame ? kInGameRoomModel : kDefaultRoomModel);
     const float x0 = kFloor[0], y0 = kFloor[1], x1 = kFloor[2], y1 = kFloor[3], h = kWallHeight;
     LevelFields f;
-    f.objects = {StageInstance(1, model, kStageFloorSub, {x0, y0, 0, x1, y1, 0}),
-                 StageInstance(2, model, kStageBackWallSub, {x0, kBackWallY, 0, x1, kBackWallY, h})};
-    if (!inGame) f.objects.push_back(StageInstance(3, model, kStageSideWallSub, {kSideWallX, y0, 0, kSideWallX, y1, h}));
+    f.objects = {DemoSubModelInstance(1, model, kStageFloorSub, {x0, y0, 0, x1, y1, 0}),
+                 DemoSubModelInstance(2, model, kStageBackWallSub, {x0, kBackWallY, 0, x1, kBackWallY, h})};
+    if (!inGame)
+        f.objects.push_back(DemoSubModelInstance(3, model, kStageSideWallSub, {kSideWallX, y0, 0, kSideWallX, y1, h}));
     for (int32_t i = 0; i < int32_t(f.objects.size()); ++i) f.instances.push_back(i);
     if (!inGame) f.midLots = DemoStageRecords();
     return f;
@@ -339,10 +336,11 @@ LevelFields DemoStageLevelFields(bool inGame)
 
 WriteStatus AddDemoStageEntries(std::vector<ResourceEntry>& entries)
 {
-    const std::pair<const char*, const uint8_t(*)[4]> skins[] = {
-        {kStageFloorShader, &kFloorColour},       {kStageWallShader, &kWallColour},
-        {kStageInGameWallShader, &kInGameWallColour}, {kStageFrameShader, &kMirrorFrameColour},
-        {kStagePropShader, &kPropColour}};
+    const std::pair<const char*, const uint8_t(*)[4]> skins[] = {{kStageFloorShader, &kFloorColour},
+                                                                 {kStageWallShader, &kWallColour},
+                                                                 {kStageInGameWallShader, &kInGameWallColour},
+                                                                 {kStageFrameShader, &kMirrorFrameColour},
+                                                                 {kStagePropShader, &kPropColour}};
     for (const auto& [shader, colour] : skins)
         if (WriteStatus s = AddColourSkin(entries, shader, *colour); !s.Ok()) return s;
 
@@ -357,7 +355,8 @@ WriteStatus AddDemoStageEntries(std::vector<ResourceEntry>& entries)
         {kInGameRoomModel, StageRoomModel(kStageInGameWallShader, false), 0},
         {"dov_stage_mirror_default", MirrorFrameModel(), DovSceneDefault::kMirrorModelId},
         {"dov_stage_mirror_ingame", MirrorFrameModel(), DovSceneInGame::kMirrorModelId},
-        {"dov_stage_dock", StageBoxModel(kStageFloorShader, 1.5f, 0.6f, 0.0f, 0.3f), ERLevel::kMidLotObjectResIDs[M::kDockType]},
+        {"dov_stage_dock", StageBoxModel(kStageFloorShader, 1.5f, 0.6f, 0.0f, 0.3f),
+         ERLevel::kMidLotObjectResIDs[M::kDockType]},
         {"dov_stage_microphone", StageBoxModel(kStagePropShader, 0.03f, 0.03f, 0.0f, 0.2f),
          ERLevel::kMidLotObjectResIDs[M::kPropVokMicrophone]},
         {"dov_stage_pole", StageBoxModel(kStagePropShader, 0.02f, 0.02f, 0.0f, 1.5f),

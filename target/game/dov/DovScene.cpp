@@ -8,8 +8,8 @@
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/graphics/E3DWindow.h"
 #include "common/engine/graphics/EGraphics.h"
-#include "common/engine/graphics/EMirrorPortal.h"
 #include "common/engine/graphics/ELights.h"
+#include "common/engine/graphics/EMirrorPortal.h"
 #include "common/engine/graphics/ERC.h"
 #include "common/engine/ngc/ENgcRenderer.h"
 #include "common/engine/resource/Dataset.h"
@@ -32,18 +32,18 @@
 #include "target/game/weather/WeatherManager.h"
 
 const DovScene::CameraAngle DovScene::m_cameraAngles[kNumCameraAngles] = {
-    {{0.3f, -3.96f, 1.83f}, {-0.91f, 1.22f, 0.61f}},  {{0.3f, -3.05f, 1.52f}, {-1.52f, 2.74f, 0.61f}},
-    {{-0.7f, -1.9f, 1.35f}, {0.0f, 1.2f, 1.25f}},     {{0.61f, -2.44f, 0.61f}, {-1.83f, 3.35f, 0.61f}},
-    {{0.3f, -0.98f, 1.83f}, {-1.83f, 3.11f, 0.91f}},  {{0.91f, -1.83f, 0.61f}, {0.3f, -0.91f, 0.3f}},
-    {{0.61f, -1.83f, 1.22f}, {-1.83f, 3.05f, 0.61f}}, {{0.61f, -1.83f, 1.83f}, {-2.13f, 3.11f, 0.91f}},
+    {{0.3f, -3.96f, 1.83f}, {-0.91f, 1.22f, 0.61f}},    {{0.3f, -3.05f, 1.52f}, {-1.52f, 2.74f, 0.61f}},
+    {{-0.7f, -1.9f, 1.35f}, {0.0f, 1.2f, 1.25f}},       {{0.61f, -2.44f, 0.61f}, {-1.83f, 3.35f, 0.61f}},
+    {{0.3f, -0.98f, 1.83f}, {-1.83f, 3.11f, 0.91f}},    {{0.91f, -1.83f, 0.61f}, {0.3f, -0.91f, 0.3f}},
+    {{0.61f, -1.83f, 1.22f}, {-1.83f, 3.05f, 0.61f}},   {{0.61f, -1.83f, 1.83f}, {-2.13f, 3.11f, 0.91f}},
     {{-0.91f, -1.22f, 1.52f}, {-4.27f, -5.03f, 0.76f}},
 };
 
 const DovScene::CameraAngle DovScene::m_altCameraAngles[kNumCameraAngles] = {
-    {{0.3f, -3.96f, 1.83f}, {-0.91f, 1.22f, 0.61f}},   {{0.3f, -3.96f, 1.83f}, {-0.91f, 1.22f, 0.61f}},
-    {{0.3f, -3.96f, 1.83f}, {-0.91f, 1.22f, 0.61f}},   {{0.3f, -3.96f, 1.83f}, {-0.91f, 1.22f, 0.61f}},
-    {{0.61f, -1.83f, 1.83f}, {-2.13f, 3.11f, 0.91f}},  {{0.3f, -3.96f, 1.83f}, {-0.91f, 1.22f, 0.61f}},
-    {{0.3f, -3.96f, 1.83f}, {-0.91f, 1.22f, 0.61f}},   {{0.3f, -3.96f, 1.83f}, {-0.91f, 1.22f, 0.61f}},
+    {{0.3f, -3.96f, 1.83f}, {-0.91f, 1.22f, 0.61f}},    {{0.3f, -3.96f, 1.83f}, {-0.91f, 1.22f, 0.61f}},
+    {{0.3f, -3.96f, 1.83f}, {-0.91f, 1.22f, 0.61f}},    {{0.3f, -3.96f, 1.83f}, {-0.91f, 1.22f, 0.61f}},
+    {{0.61f, -1.83f, 1.83f}, {-2.13f, 3.11f, 0.91f}},   {{0.3f, -3.96f, 1.83f}, {-0.91f, 1.22f, 0.61f}},
+    {{0.3f, -3.96f, 1.83f}, {-0.91f, 1.22f, 0.61f}},    {{0.3f, -3.96f, 1.83f}, {-0.91f, 1.22f, 0.61f}},
     {{-0.61f, -1.22f, 3.05f}, {-3.96f, -4.88f, 1.22f}},
 };
 
@@ -53,7 +53,7 @@ const EVec3 DovScene::kPosVokCAR[kNumStagePositions] = {
     {-5.285f, -4.911f, 0.0f}, {-3.502f, -7.22f, 0.0f}, {-5.678f, -4.021f, 0.0f},
 };
 const float DovScene::kRotationVokCAR[kNumStagePositions] = {-0.7854f, -0.7854f, -0.7854f,
-                                                            -1.0053f, -0.1963f, -1.3195f};
+                                                             -1.0053f, -0.1963f, -1.3195f};
 const EVec3 DovScene::kListenerDir(0.0f, 1.0f, 0.0f);
 
 namespace {
@@ -107,7 +107,10 @@ bool DovScene::QueryInterface(uint32_t iid, void** out)
     return true;
 }
 
-uint32_t DovScene::AddRef() { return ++mRefCount; }
+uint32_t DovScene::AddRef()
+{
+    return ++mRefCount;
+}
 
 uint32_t DovScene::Release()
 {
@@ -245,8 +248,7 @@ void DovScene::ApplyLighting(ERC* rc, const EVec3& pos, bool edge)
         EVec3 ambient = lights.amb.vColor * tuning.m_vokBrightness;
         const float intensity = EInstance::CalcColorIntensity(ambient);
         const float minimum = tuning.m_vokAmbientMinimum;
-        if (intensity < minimum)
-            ambient = intensity < 0.000001f ? EVec3(minimum) : ambient * (minimum / intensity);
+        if (intensity < minimum) ambient = intensity < 0.000001f ? EVec3(minimum) : ambient * (minimum / intensity);
         lights.amb.vColor = ambient;
         for (int32_t i = 0; i < lights.numDir; ++i) lights.dir[i].vColor = lights.dir[i].vColor * tuning.m_vokContrast;
         for (int32_t i = 0; i < lights.numPoint; ++i)
@@ -276,7 +278,10 @@ bool DovScene::GetObjectPosition(uint32_t index, EVec3& pos, float& facing) cons
     return true;
 }
 
-void DovScene::GetVokOrient(uint32_t, EMat4& m) const { m.Id(); }
+void DovScene::GetVokOrient(uint32_t, EMat4& m) const
+{
+    m.Id();
+}
 
 // ---------------------------------------------------------------- the camera
 

@@ -19,12 +19,11 @@
 
 #include <vector>
 
-const float DovSceneDefault::kSnapShotIntervalDuration[DOV_SCENE_TOTAL_SLIDES] = {5.0f, 5.0f, 5.0f,
-                                                                                  5.0f, 7.0f, 0.0f};
-const uint32_t DovSceneDefault::kSnapShotBoatAnimations[DOV_SCENE_TOTAL_SLIDES] = {
-    0xD0708F4C, 0x2549ADE0, 0xBC40FC5A, 0xCB47CCCC, 0x5523596F, 0x5523596F};
+const float DovSceneDefault::kSnapShotIntervalDuration[DOV_SCENE_TOTAL_SLIDES] = {5.0f, 5.0f, 5.0f, 5.0f, 7.0f, 0.0f};
+const uint32_t DovSceneDefault::kSnapShotBoatAnimations[DOV_SCENE_TOTAL_SLIDES] = {0xD0708F4C, 0x2549ADE0, 0xBC40FC5A,
+                                                                                   0xCB47CCCC, 0x5523596F, 0x5523596F};
 const uint32_t DovSceneDefault::kSnapShotSamples[DOV_SCENE_TOTAL_SLIDES] = {1893605062u, 3923201916u, 11856457u,
-                                                                           2664464362u, 2008275679u, 0u};
+                                                                            2664464362u, 2008275679u, 0u};
 const char* const DovSceneDefault::kSnapShotPhoneStates[DOV_SCENE_TOTAL_SLIDES] = {
     "celGotoFullPower", "celGotoMidPower", "celGotoYellowPower", "celGotoRedPower", "celGotoNoPower", "celGotoNoPower"};
 const uint32_t DovSceneDefault::kVokBoatLocatorBones[kNumStagePositions] = {24, 25, 26, 27, 28, 29};
@@ -48,7 +47,10 @@ constexpr int32_t kDovRestCups = 3;
 // The phone's state the show opens on, once its screen has loaded.
 constexpr const char* kDovPhoneFirstState = "celGotoNoPower";
 
-WeatherManager* DovWeather() { return GetWeatherManager(); }
+WeatherManager* DovWeather()
+{
+    return GetWeatherManager();
+}
 
 void SetDovWeather(const char* name, int32_t sequence)
 {
@@ -78,7 +80,10 @@ DovSceneDefault::~DovSceneDefault()
     m_fader.FadeDeactivate();
 }
 
-bool DovSceneDefault::GetMirrorCorners(EVec3* out) const { return DovSceneMirror::CopyCorners(out); }
+bool DovSceneDefault::GetMirrorCorners(EVec3* out) const
+{
+    return DovSceneMirror::CopyCorners(out);
+}
 
 void DovSceneDefault::Reload()
 {
@@ -101,10 +106,14 @@ void DovSceneDefault::FindStageObjects()
         MidLot::eMidLotObjectType type;
         bool hidden;
     } const objects[] = {
-        {m_pBoatObject, MidLot::kBoatType, false},        {m_pDockObject, MidLot::kDockType, false},
-        {m_pMicrophoneObject, MidLot::kPropVokMicrophone, true}, {m_pVok2Pole, MidLot::kPropVok2Pole, true},
-        {m_pVok4Pole, MidLot::kPropVok4Pole, true},       {m_pVok5Pole, MidLot::kPropVok5Pole, true},
-        {m_pVok0Cup, MidLot::kPropVok0Cup, true},         {m_pVok3Cup, MidLot::kPropVok3Cup, true},
+        {m_pBoatObject, MidLot::kBoatType, false},
+        {m_pDockObject, MidLot::kDockType, false},
+        {m_pMicrophoneObject, MidLot::kPropVokMicrophone, true},
+        {m_pVok2Pole, MidLot::kPropVok2Pole, true},
+        {m_pVok4Pole, MidLot::kPropVok4Pole, true},
+        {m_pVok5Pole, MidLot::kPropVok5Pole, true},
+        {m_pVok0Cup, MidLot::kPropVok0Cup, true},
+        {m_pVok3Cup, MidLot::kPropVok3Cup, true},
         {m_pVok5Cup, MidLot::kPropVok5Cup, true},
     };
     for (const Object& o : objects) {
@@ -131,7 +140,10 @@ void DovSceneDefault::DoFirstUpdate()
     weather->SetToDefaultWeather();
 }
 
-void DovSceneDefault::DrawRoom(ERC* rc, const EMat4& m) { DrawRoomWithMirror(rc, m, m_mirror); }
+void DovSceneDefault::DrawRoom(ERC* rc, const EMat4& m)
+{
+    DrawRoomWithMirror(rc, m, m_mirror);
+}
 
 void DovSceneDefault::Update(float dt)
 {
@@ -167,21 +179,35 @@ uint32_t DovSceneDefault::PropKindForVok(uint32_t index) const
 EMidLotInstance* DovSceneDefault::GetPropOfKind(uint32_t kind) const
 {
     switch (kind) {
-    case 1: return m_pVok0Cup;
-    case 2: return m_pVokRestCups[0];
-    case 3: return m_pVokRestCups[1];
-    case 4: return m_pVok3Cup;
-    case 5: return m_pVokRestCups[2];
-    case 6: return m_pVok5Cup;
-    case 7: return m_pVok2Pole;
-    case 8: return m_pVok4Pole;
-    case 9: return m_pVok5Pole;
-    case 10: return m_pMicrophoneObject;
-    default: return nullptr;
+        case 1:
+            return m_pVok0Cup;
+        case 2:
+            return m_pVokRestCups[0];
+        case 3:
+            return m_pVokRestCups[1];
+        case 4:
+            return m_pVok3Cup;
+        case 5:
+            return m_pVokRestCups[2];
+        case 6:
+            return m_pVok5Cup;
+        case 7:
+            return m_pVok2Pole;
+        case 8:
+            return m_pVok4Pole;
+        case 9:
+            return m_pVok5Pole;
+        case 10:
+            return m_pMicrophoneObject;
+        default:
+            return nullptr;
     }
 }
 
-EMidLotInstance* DovSceneDefault::GetPropForVok(uint32_t index) const { return GetPropOfKind(PropKindForVok(index)); }
+EMidLotInstance* DovSceneDefault::GetPropForVok(uint32_t index) const
+{
+    return GetPropOfKind(PropKindForVok(index));
+}
 
 uint32_t DovSceneDefault::GetPropBoneForVok(uint32_t index) const
 {
@@ -244,43 +270,43 @@ void DovSceneDefault::CheckStartFade()
         m_fader.FadeIn(kFadeSeconds);
 }
 
+// The slides run 0, 1, 3, 2, 4, 5; each but the last shows its phone state
+// and plays its sound as it comes.
 void DovSceneDefault::AdvanceClosingSnapshot()
 {
+    WeatherManager* const weather = DovWeather();
     eSlideShowSequence next = m_eCurrentSlide;
     switch (m_eCurrentSlide) {
-    case DOV_SCENE_SLIDE_OPENING:
-        next = DOV_SCENE_SLIDE_FISHING;
-        SwitchCellPhone("celGotoMidPower");
-        PlayDovSound(kSnapShotSamples[DOV_SCENE_SLIDE_FISHING]);
-        break;
-    case DOV_SCENE_SLIDE_FISHING:
-        next = DOV_SCENE_SLIDE_SINGING;
-        SwitchCellPhone("celGotoRedPower");
-        SetDovWeather("stormy", 1);
-        PlayDovSound(kSnapShotSamples[DOV_SCENE_SLIDE_SINGING]);
-        break;
-    case DOV_SCENE_SLIDE_SINGING:
-        next = DOV_SCENE_SLIDE_DRINKING;
-        SwitchCellPhone("celGotoYellowPower");
-        SetDovWeather("hurricane", 2);
-        PlayDovSound(kSnapShotSamples[DOV_SCENE_SLIDE_DRINKING]);
-        break;
-    case DOV_SCENE_SLIDE_DRINKING:
-        next = DOV_SCENE_SLIDE_CAPSIZING;
-        SwitchCellPhone("celGotoNoPower");
-        if (WeatherManager* const weather = DovWeather()) weather->SetForceRain(true);
-        SetDovWeather("rainy", 1);
-        PlayDovSound(kSnapShotSamples[DOV_SCENE_SLIDE_CAPSIZING]);
-        break;
-    case DOV_SCENE_SLIDE_CAPSIZING:
-        next = DOV_SCENE_SLIDE_COMPLETED;
-        SetDovWeather("clear", 0);
-        if (WeatherManager* const weather = DovWeather()) {
-            weather->ClearWeatherEvents();
-            weather->SetForceRain(false);
-        }
-        break;
-    default: return;
+        case DOV_SCENE_SLIDE_OPENING:
+            next = DOV_SCENE_SLIDE_FISHING;
+            break;
+        case DOV_SCENE_SLIDE_FISHING:
+            next = DOV_SCENE_SLIDE_SINGING;
+            SetDovWeather("stormy", 1);
+            break;
+        case DOV_SCENE_SLIDE_SINGING:
+            next = DOV_SCENE_SLIDE_DRINKING;
+            SetDovWeather("hurricane", 2);
+            break;
+        case DOV_SCENE_SLIDE_DRINKING:
+            next = DOV_SCENE_SLIDE_CAPSIZING;
+            if (weather) weather->SetForceRain(true);
+            SetDovWeather("rainy", 1);
+            break;
+        case DOV_SCENE_SLIDE_CAPSIZING:
+            next = DOV_SCENE_SLIDE_COMPLETED;
+            SetDovWeather("clear", 0);
+            if (weather) {
+                weather->ClearWeatherEvents();
+                weather->SetForceRain(false);
+            }
+            break;
+        default:
+            return;
+    }
+    if (next != DOV_SCENE_SLIDE_COMPLETED) {
+        SwitchCellPhone(kSnapShotPhoneStates[next]);
+        PlayDovSound(kSnapShotSamples[next]);
     }
     m_eCurrentSlide = next;
     m_fCurrentSlideDuration = 0.0f;

@@ -10,7 +10,10 @@ DovSceneInGame::~DovSceneInGame()
     m_mirror.Release();
 }
 
-bool DovSceneInGame::GetMirrorCorners(EVec3* out) const { return DovSceneMirror::CopyCorners(out); }
+bool DovSceneInGame::GetMirrorCorners(EVec3* out) const
+{
+    return DovSceneMirror::CopyCorners(out);
+}
 
 void DovSceneInGame::Reload()
 {
@@ -32,4 +35,7 @@ void DovSceneInGame::DoFirstUpdate()
     weather->SetForceRain(true);
 }
 
-void DovSceneInGame::DrawRoom(ERC* rc, const EMat4& m) { DrawRoomWithMirror(rc, m, m_mirror); }
+void DovSceneInGame::DrawRoom(ERC* rc, const EMat4& m)
+{
+    DrawRoomWithMirror(rc, m, m_mirror);
+}

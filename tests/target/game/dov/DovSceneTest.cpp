@@ -330,8 +330,8 @@ TEST_F(DovSceneTest, FocusMovesTheCameraByTheModeAndTheTable)
     struct Case {
         int32_t focus;
         int32_t viewpoint;  // -1: none
-    } const cases[] = {{14, 2}, {41, 6}, {13, -1}, {2, 1}, {28, 1}, {12, 4}, {33, 4}, {37, 3},
-                       {38, 5}, {42, 7}, {23, -1}, {52, -1}, {0, -1}};
+    } const cases[] = {{14, 2}, {41, 6}, {13, -1}, {2, 1},   {28, 1},  {12, 4}, {33, 4},
+                       {37, 3}, {38, 5}, {42, 7},  {23, -1}, {52, -1}, {0, -1}};
     for (const Case& c : cases) {
         scene->InitCamera(0);
         m_mediator.PostEvent(Focus(Focus::VOK_UPPERBODY, c.focus, 0, 0));
@@ -563,27 +563,58 @@ TEST_F(DovSceneTest, TheClosingShowRunsItsSlidesPhoneWeatherSoundsAndProps)
         slide = scene->GetCurrentSlide();
         const EACTrack* const track = scene->GetBoat()->GetAnimController()->FindTrack(E_AC_IDLE_TRACK);
         changes.push_back({frame, slide, m_calls, WeatherState(), Weather().GetWeatherStateSequenceNumber(),
-                           Weather().IsForceRain(), UIAUDIO::Instance()->PlayedForTest(),
-                           track ? track->animID : 0u, renderer.GetProp(), renderer.GetPropBone()});
+                           Weather().IsForceRain(), UIAUDIO::Instance()->PlayedForTest(), track ? track->animID : 0u,
+                           renderer.GetProp(), renderer.GetPropBone()});
         m_calls.clear();
         UIAUDIO::Instance()->ResetForTest();
         if (slide == DOV_SCENE_SLIDE_CAPSIZING) {
             const uint32_t after[6] = {5, 0, 1, 3, 2, 4};
-            for (uint32_t i = 0; i < 6; ++i)
-                EXPECT_EQ(scene->MapVokIndexToCrewPosition(i), after[i]) << "member " << i;
+            for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(scene->MapVokIndexToCrewPosition(i), after[i]) << "member " << i;
         }
     }
     constexpr uint32_t kPhone = DovSceneDefault::kPhoneSound;
     const EMidLotInstance* const cup0 = scene->GetPropOfKind(1);
     const Change expected[] = {
-        {160, DOV_SCENE_SLIDE_FISHING, {"celGotoNoPower", "celGotoMidPower"}, "clear", 0, true,
-         {kPhone, kPhone, 3923201916u}, 0x2549ADE0, nullptr, 0},
-        {320, DOV_SCENE_SLIDE_SINGING, {"celGotoRedPower"}, "stormy", 1, true, {kPhone, 2664464362u}, 0xCB47CCCC,
-         cup0, 53},
-        {480, DOV_SCENE_SLIDE_DRINKING, {"celGotoYellowPower"}, "hurricane", 2, true, {kPhone, 11856457u},
-         0xBC40FC5A, nullptr, 0},
-        {640, DOV_SCENE_SLIDE_CAPSIZING, {"celGotoNoPower"}, "rainy", 1, true, {kPhone, 2008275679u}, 0x5523596F,
-         nullptr, 0},
+        {160,
+         DOV_SCENE_SLIDE_FISHING,
+         {"celGotoNoPower", "celGotoMidPower"},
+         "clear",
+         0,
+         true,
+         {kPhone, kPhone, 3923201916u},
+         0x2549ADE0,
+         nullptr,
+         0},
+        {320,
+         DOV_SCENE_SLIDE_SINGING,
+         {"celGotoRedPower"},
+         "stormy",
+         1,
+         true,
+         {kPhone, 2664464362u},
+         0xCB47CCCC,
+         cup0,
+         53},
+        {480,
+         DOV_SCENE_SLIDE_DRINKING,
+         {"celGotoYellowPower"},
+         "hurricane",
+         2,
+         true,
+         {kPhone, 11856457u},
+         0xBC40FC5A,
+         nullptr,
+         0},
+        {640,
+         DOV_SCENE_SLIDE_CAPSIZING,
+         {"celGotoNoPower"},
+         "rainy",
+         1,
+         true,
+         {kPhone, 2008275679u},
+         0x5523596F,
+         nullptr,
+         0},
         {864, DOV_SCENE_SLIDE_COMPLETED, {}, "clear", 0, false, {}, 0x5523596F, nullptr, 0},
     };
     ASSERT_EQ(changes.size(), std::size(expected));
@@ -666,7 +697,8 @@ protected:
         EByteWriter level;
         ASSERT_TRUE(WriteLevelData(level, bare).Ok());
         for (ResourceEntry& e : entries)
-            if (e.kind == "levels" && ResourceEntryId(e) == DovSceneDefault::DOV_DEFAULT_ROOM_ID) e.payload = level.Take();
+            if (e.kind == "levels" && ResourceEntryId(e) == DovSceneDefault::DOV_DEFAULT_ROOM_ID)
+                e.payload = level.Take();
     }
 };
 

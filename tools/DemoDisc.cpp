@@ -572,6 +572,7 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = BuildDemoMenuEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildDemoInterfaceEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoLevelEntries(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoStageEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoObjectModelEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoBuildToolEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoPersonEntries(entries); !s.Ok()) return s;

@@ -91,22 +91,29 @@ set(expected
   # the clothing of every worn set with its masks and the tattoos. The build
   # screens' tables and the crafting screen each name one picture id the
   # person editor's has already, written once, and the blank shader has none.
-  "Demo: \"shaders\" 418 of 418 referenced"
-  "Demo:   417 device shaders, 1 multi-state"
-  "Demo: \"textures\" 527 of 527 referenced"
-  "Demo:   527 device textures"
+  # The character-creation stages' floor, walls, mirror frame and props add
+  # five, each with its texture.
+  "Demo: \"shaders\" 423 of 423 referenced"
+  "Demo:   422 device shaders, 1 multi-state"
+  "Demo: \"textures\" 532 of 532 referenced"
+  "Demo:   532 device textures"
   # The character-creation stage's clips add 72: the ids of both genders'
-  # tables, six of them shared.
-  "Demo: \"animations\" 107 of 107 referenced"
-  # Each stage clip animates the adult skeleton's 58 nodes: 4176 more.
-  "Demo:   5534 animated nodes"
-  "Demo: \"models\" 72 of 72 referenced"
+  # tables, six of them shared; the stage boat's slide-show clips five.
+  "Demo: \"animations\" 112 of 112 referenced"
+  # Each stage clip animates the adult skeleton's 58 nodes: 4176 more; each
+  # boat clip the boat's 30: 150 more.
+  "Demo:   5684 animated nodes"
+  # The stages' two rooms, two mirror frames, dock, microphone, pole and
+  # cup add eight.
+  "Demo: \"models\" 80 of 80 referenced"
   "Demo:   3 model dummies and cameras"
   "Demo: \"samples\" 82 of 82 referenced"
-  "Demo: \"characters\" 8 of 8 referenced"
-  "Demo:   77 character nodes"
-  "Demo: \"datasets\" 10 of 10 referenced"
-  "Demo:   12 dataset members"
+  # The stage boat's skeleton: one more, of 30 nodes.
+  "Demo: \"characters\" 9 of 9 referenced"
+  "Demo:   107 character nodes"
+  # "openingsequence", of the five boat clips.
+  "Demo: \"datasets\" 11 of 11 referenced"
+  "Demo:   17 dataset members"
   "Demo: \"quickdatas\" 8 of 8 referenced"
   # The object database's food tables ("IngredientType", "Ingredient" and
   # "FoodResult") bring the tables to 34.
@@ -135,8 +142,9 @@ set(expected
   "Demo:   693 bytes of binaries"
   "Demo: \"socialanimationsets\" 1 of 1 referenced"
   "Demo:   3 social animation pairs"
-  "Demo: \"ambientscores\" 2 of 2 referenced"
-  "Demo:   5 ambient sounds"
+  # "scoreDOV" and its one sound.
+  "Demo: \"ambientscores\" 3 of 3 referenced"
+  "Demo:   6 ambient sounds"
   "Demo: \"soundtrackdatas\" 2 of 2 referenced"
   "Demo:   8 track instructions"
   "Demo: \"soundevents\" 4 of 4 referenced"
@@ -161,8 +169,9 @@ set(expected
   # screen's movie and pictures 13, the food screen's plate movie 1; the
   # people's body-part models, morph targets, their shaders and skin
   # textures 350 in place of the two bodies; the character-creation stage's
-  # clips 72.
-  "Demo: 1324 resources released, 0 still referenced"
+  # clips 72; the character-creation stages' shaders, textures, models,
+  # boat clips, skeleton, dataset and score 26.
+  "Demo: 1350 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

@@ -76,6 +76,12 @@ public:
         bool lit;
     };
     void ApplyLighting(ERC* rc, const EVec3& pos, bool lit) override { calls.push_back({rc, pos, lit}); }
+    void Reload() override {}
+    int32_t GetRoomID() const override { return 0; }
+    const char* GetAmbientScoreName() const override { return ""; }
+    bool GetMirrorCorners(EVec3*) const override { return false; }
+    const char* GetSceneName() const override { return "lighting"; }
+    uint32_t GetRoomModelId() const override { return 0; }
     std::vector<Call> calls;
 };
 
@@ -114,9 +120,9 @@ protected:
     // by the first change and placed where the scene stands it, still.
     R& ShownRenderer()
     {
+        // The mediator holds the scene's only reference.
         m_scene = new LightingScene;
         m_mediator.SetScene(m_scene);
-        m_scene->Release();
         // Viewing the mirror, the person stands at the stage's own place.
         m_editor.m_bViewingMirrorForTest = true;
         m_mediator.SetNavTarget(&m_editor);

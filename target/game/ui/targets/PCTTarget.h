@@ -313,6 +313,10 @@ private:
     void BackToCatalogue();
     // A tool's exit: back to the catalogue for menu, else the tools menu.
     void ExitTool(const char* tool, int32_t menu);
+    // What every tool is answered alike: a cancelled session, the
+    // catalogue button (the sections menu again), leaving (ExitTool) and
+    // undo; false for any other state.
+    bool AnswerSession(int32_t state, const char* tool, int32_t menu);
     // Shows the panel's price for a tool's count change.
     void ShowCountChange(const BBHPriceInfo& price, int32_t segments);
     void SpawnSellOrDeleteDialog(cXObject* object);

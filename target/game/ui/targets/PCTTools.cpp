@@ -108,6 +108,17 @@ void PCTCommonParams(Params& params, PCTTarget* screen, void (*callback)(Interac
     params.fnNotificationCallBack = callback;
 }
 
+// Asks the manager for a wall, wallpaper or floor tool and traces the
+// answer with what the tool holds.
+template <class Params>
+bool PCTStartBuildTool(const Params& params, const char* what, int32_t id, bool build)
+{
+    const bool started = InteractorManager::GetSingleton()->ChangeActiveInteractor(&params);
+    ULMDbgTrace("build/buy: frame %u %s %d%s%s\n", _framecount, what, int(id), build ? "" : " (removal)",
+                started ? "" : " refused");
+    return started;
+}
+
 }  // namespace
 
 // ---- The tool of the moment
@@ -261,10 +272,7 @@ bool PCTTarget::enter_wall_mode(const cCellInfo* cell, bool build)
     m_IsPlaceMode = build;
     params.m_inSellMode = !build;
     m_pBBHTarget->SetBBHMode(build ? BBHTarget::eBBHMode_Wall : BBHTarget::eBBHMode_Wall_Remove);
-    const bool started = InteractorManager::GetSingleton()->ChangeActiveInteractor(&params);
-    ULMDbgTrace("build/buy: frame %u wall tool style %d%s%s\n", _framecount, int(params.m_fenceData.id),
-                build ? "" : " (removal)", started ? "" : " refused");
-    return started;
+    return PCTStartBuildTool(params, "wall tool style", params.m_fenceData.id, build);
 }
 
 bool PCTTarget::enter_wallpaper_mode(const cCellInfo* cell, bool paint)
@@ -282,10 +290,7 @@ bool PCTTarget::enter_wallpaper_mode(const cCellInfo* cell, bool paint)
     m_IsPlaceMode = paint;
     params.m_inRemoveMode = !paint;
     m_pBBHTarget->SetBBHMode(paint ? BBHTarget::eBBHMode_Wallpaper : BBHTarget::eBBHMode_Wallpaper_Remove);
-    const bool started = InteractorManager::GetSingleton()->ChangeActiveInteractor(&params);
-    ULMDbgTrace("build/buy: frame %u wallpaper tool pattern %d%s%s\n", _framecount, int(params.m_paperData.id),
-                paint ? "" : " (removal)", started ? "" : " refused");
-    return started;
+    return PCTStartBuildTool(params, "wallpaper tool pattern", params.m_paperData.id, paint);
 }
 
 bool PCTTarget::enter_floor_mode(const cCellInfo* cell, bool paint)
@@ -303,10 +308,7 @@ bool PCTTarget::enter_floor_mode(const cCellInfo* cell, bool paint)
     params.bIsPlaceMode = paint;
     m_IsPlaceMode = paint;
     m_pBBHTarget->SetBBHMode(paint ? BBHTarget::eBBHMode_Floor : BBHTarget::eBBHMode_Floor_Remove);
-    const bool started = InteractorManager::GetSingleton()->ChangeActiveInteractor(&params);
-    ULMDbgTrace("build/buy: frame %u floor tool pattern %d%s%s\n", _framecount, int(params.floorData.id),
-                paint ? "" : " (removal)", started ? "" : " refused");
-    return started;
+    return PCTStartBuildTool(params, "floor tool pattern", params.floorData.id, paint);
 }
 
 // ---- The money
@@ -449,6 +451,25 @@ void PCTTarget::ExitTool(const char* tool, int32_t menu)
         BackToToolsMenu();
 }
 
+bool PCTTarget::AnswerSession(int32_t state, const char* tool, int32_t menu)
+{
+    switch (state) {
+        case Interactor::CNS_SESSION_CANCEL:
+            BackToCatalogue();
+            return true;
+        case Interactor::CNS_SHOW_CATALOG:
+            launch_bbs();
+            return true;
+        case Interactor::CNS_EXIT_TOOL:
+            ExitTool(tool, menu);
+            return true;
+        case Interactor::CNS_EVENT_UNDO:
+            return on_undo();
+        default:
+            return false;
+    }
+}
+
 void PCTTarget::ShowCountChange(const BBHPriceInfo& price, int32_t segments)
 {
     m_pBBHTarget->SetCurrentPriceAndShaderID(&price, m_BuildItemShaderID);
@@ -585,19 +606,8 @@ bool PCTTarget::GrabManipulatorCallback(ToolData& notification)
             ULMDbgTrace("build/buy: frame %u grab: picked up object %d at tile (%d, %d) direction %d%s\n", _framecount,
                         int(at.id), int(at.x), int(at.y), int(at.direction), data.m_IsCloneMode ? " (clone)" : "");
             return true;
-        case Interactor::CNS_SESSION_CANCEL:
-            BackToCatalogue();
-            return true;
-        case Interactor::CNS_SHOW_CATALOG:
-            launch_bbs();
-            return true;
-        case Interactor::CNS_EXIT_TOOL:
-            ExitTool("grab", kToolObjects);
-            return true;
-        case Interactor::CNS_EVENT_UNDO:
-            return on_undo();
         default:
-            return false;
+            return AnswerSession(data.state, "grab", kToolObjects);
     }
 }
 
@@ -623,19 +633,8 @@ bool PCTTarget::PlaceManipulatorCallback(ToolData& notification)
             enter_tool_mode(kPCTType_Object, true);
             return true;
         }
-        case Interactor::CNS_SESSION_CANCEL:
-            BackToCatalogue();
-            return true;
-        case Interactor::CNS_SHOW_CATALOG:
-            launch_bbs();
-            return true;
-        case Interactor::CNS_EXIT_TOOL:
-            ExitTool("place", kToolObjects);
-            return true;
-        case Interactor::CNS_EVENT_UNDO:
-            return on_undo();
         default:
-            return false;
+            return AnswerSession(data.state, "place", kToolObjects);
     }
 }
 
@@ -669,9 +668,6 @@ bool PCTTarget::WallManipulatorCallback(ToolData* notification)
                         m_IsPlaceMode ? "built" : "removed", int(value), int(before), int(GetSimulatorFunds()));
             return true;
         }
-        case Interactor::CNS_SESSION_CANCEL:
-            BackToCatalogue();
-            return true;
         case Interactor::CNS_SESSION_SWAP_TOOLS:
             enter_wallpaper_mode(nullptr, false);
             return true;
@@ -684,9 +680,6 @@ bool PCTTarget::WallManipulatorCallback(ToolData* notification)
             UISimulatorSupport::set_interactor_to_null();
             set_dialog_visible(true, m_ResetCatalog, true);
             return true;
-        case Interactor::CNS_EXIT_TOOL:
-            ExitTool("wall", kToolWall);
-            return true;
         case Interactor::CNS_EVENT_EYEDROPPER_ACTIVATED:
             m_pBBHTarget->SetBBHMode(BBHTarget::eBBHMode_Wall);
             if (data.m_pWallData && data.m_pWallData->fenceData) {
@@ -694,10 +687,8 @@ bool PCTTarget::WallManipulatorCallback(ToolData* notification)
                 m_BuildItemShaderID = data.m_pWallData->fenceData.shaderID();
             }
             return true;
-        case Interactor::CNS_EVENT_UNDO:
-            return on_undo();
         default:
-            return false;
+            return AnswerSession(data.state, "wall", kToolWall);
     }
 }
 
@@ -718,20 +709,11 @@ bool PCTTarget::WallPainterCallback(ToolData* notification)
                         m_IsPlaceMode ? "painted" : "removed", int(value), int(before), int(GetSimulatorFunds()));
             return true;
         }
-        case Interactor::CNS_SESSION_CANCEL:
-            BackToCatalogue();
-            return true;
         case Interactor::CNS_SESSION_SWAP_TOOLS:
             enter_floor_mode(nullptr, false);
             return true;
         case Interactor::CNS_EVENT_AVAILABLE_BUILD_ITEM_COUNT_CHANGED:
             ShowCountChange(calc_wallpaper_value(data), data.m_numChangeInNumSegments);
-            return true;
-        case Interactor::CNS_SHOW_CATALOG:
-            launch_bbs();
-            return true;
-        case Interactor::CNS_EXIT_TOOL:
-            ExitTool("wallpaper", kToolWallpaper);
             return true;
         case Interactor::CNS_EVENT_EYEDROPPER_ACTIVATED:
             m_pBBHTarget->SetBBHMode(BBHTarget::eBBHMode_Wallpaper);
@@ -741,10 +723,8 @@ bool PCTTarget::WallPainterCallback(ToolData* notification)
             }
             m_IsPlaceMode = true;
             return true;
-        case Interactor::CNS_EVENT_UNDO:
-            return on_undo();
         default:
-            return false;
+            return AnswerSession(data.state, "wallpaper", kToolWallpaper);
     }
 }
 
@@ -764,20 +744,11 @@ bool PCTTarget::FloorPainterCallback(ToolData* notification)
                         data.m_IsRemoveMode ? "removed" : "laid", int(value), int(before), int(GetSimulatorFunds()));
             return true;
         }
-        case Interactor::CNS_SESSION_CANCEL:
-            BackToCatalogue();
-            return true;
         case Interactor::CNS_SESSION_SWAP_TOOLS:
             enter_wall_mode(nullptr, false);
             return true;
         case Interactor::CNS_EVENT_AVAILABLE_BUILD_ITEM_COUNT_CHANGED:
             ShowCountChange(calc_floor_tile_value(data), data.m_TileCount);
-            return true;
-        case Interactor::CNS_SHOW_CATALOG:
-            launch_bbs();
-            return true;
-        case Interactor::CNS_EXIT_TOOL:
-            ExitTool("floor", kToolFloor);
             return true;
         case Interactor::CNS_EVENT_EYEDROPPER_ACTIVATED:
             m_pBBHTarget->SetBBHMode(BBHTarget::eBBHMode_Floor);
@@ -786,9 +757,7 @@ bool PCTTarget::FloorPainterCallback(ToolData* notification)
                 m_BuildItemShaderID = data.m_pFloorData->floorTile.shaderID();
             }
             return true;
-        case Interactor::CNS_EVENT_UNDO:
-            return on_undo();
         default:
-            return false;
+            return AnswerSession(data.state, "floor", kToolFloor);
     }
 }

@@ -452,7 +452,7 @@ void PCTTarget::on_PCT_ShowHelp()
     switch (m_BBTButtonID) {
         case kToolObjects:
         case kToolGrab:
-        case 103:
+        case 103:  // the clone tool
         case kToolHuts:
             help = "cat_grab_help";
             break;

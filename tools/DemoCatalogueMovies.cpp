@@ -84,6 +84,28 @@ void CatalogueTablePictures(const PCTTarget::PCTTabInfo* table, int32_t rows, st
     for (int32_t i = 0; i < rows; ++i) ids.push_back(table[i].mIconID);
 }
 
+// The build catalogue's keys, placed only while the catalogue shows (a
+// clip stopped at "on" holds their key-press blocks, at "off" none), so a
+// hidden catalogue leaves the keys to the sections menu and the tools:
+// select highlights the first cell and accepts it (the demo's tabs fit
+// their cells on one page), cancel closes the catalogue. The lines that
+// turn them on or off.
+std::string DemoCATKeysTo(const char* frame)
+{
+    return Push(Quoted(frame) + " i:1") + GetVar("_level0") + GetMember("CAT") + GetMember("catkeys") +
+           Push("s:\"gotoAndStop\"") + " CallMethod\n Pop\n";
+}
+
+void AddDemoCATBuyKeys(CatalogueScreen& s)
+{
+    KelWriterControl blocks = s.b.KeyPressBlocks(
+        1, {{int32_t('x'), s.b.Press("_Hi", "0") + s.b.Press("_Accept")}, {int32_t('t'), s.b.Press("_Cancel")}});
+    KelWriterCharacter keys = KelWriterCharacter::Of(KelCharacterType_Sprite);
+    keys.frames = {{KelWriterControl::Label("off"), KelWriterControl::DoAction(" Stop\n")},
+                   {KelWriterControl::Label("on"), std::move(blocks), KelWriterControl::DoAction(" Stop\n")}};
+    s.Place(s.b.Add(std::move(keys)), {}, "catkeys");
+}
+
 }  // namespace
 
 std::vector<ScreenMovieField> DemoCATFields()
@@ -144,8 +166,10 @@ WriteStatus BuildDemoCATFiles(const char*, std::vector<BigMemberFile>& files)
     const auto visible = [](const char* on) {
         return GetVar("_level0") + GetMember("CAT") + Push(std::string("s:\"_visible\" b:") + on) + " SetMember\n";
     };
-    const std::string functions = RootFunction("catShow", "", visible("1") + s.b.PlayAnswer("fn_show")) +
-                                  RootFunction("catHide", "", visible("0") + s.b.PlayAnswer("fn_hide"));
+    AddDemoCATBuyKeys(s);
+    const std::string functions =
+        RootFunction("catShow", "", visible("1") + DemoCATKeysTo("on") + s.b.PlayAnswer("fn_show")) +
+        RootFunction("catHide", "", visible("0") + DemoCATKeysTo("off") + s.b.PlayAnswer("fn_hide"));
     return s.Write(files, functions, false);
 }
 
@@ -221,7 +245,8 @@ std::vector<UIStringEntry> DemoCatalogueRows()
     return {{"money_less_than_1000", u"<100s> G"},
             {"money_greater_than_999", u"<1000s>,<100s> G"},
             {"bb_hud_undo_ps2", u"UNDO"},
-            {"dov_exit", u"EXIT"}};
+            {"dov_exit", u"EXIT"},
+            {"dlg_add_to_inventory", u"PUT AWAY"}};
 }
 
 std::vector<UIStringEntry> DemoCataloguePDARows()
@@ -246,5 +271,9 @@ std::vector<UIStringEntry> DemoCataloguePDARows()
         {"cat_tab_floors", u"FLOORS"},
         {"main_catalog_buy", u"BUY"},
         {"main_catalog_build", u"BUILD"},
+        {"cat_sell_dialog_title", u"SELL"},
+        {"cat_sell_dialog_body", u"SELL THIS OBJECT?"},
+        {"inv_add_reject_delete_title", u"DELETE"},
+        {"inv_add_reject_delete_query", u"DELETE THIS OBJECT?"},
     };
 }

@@ -52,7 +52,7 @@ WriteStatus BuildDemoBBSFiles(const char* base, std::vector<BigMemberFile>& file
 // screens' ids; an id the entries already hold is left to them.
 WriteStatus AddDemoCataloguePictures(std::vector<ResourceEntry>& entries);
 
-// The texts the panels ask for: the money with its mark and the tools'
-// names and the tabs' titles.
+// The texts the panels ask for: the money with its mark, the tools' names,
+// the tabs' titles and the sell and delete questions.
 std::vector<UIStringEntry> DemoCatalogueRows();
 std::vector<UIStringEntry> DemoCataloguePDARows();

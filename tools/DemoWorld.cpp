@@ -497,6 +497,32 @@ ObjectDataFunctionTable EntryPoints(int16_t resID, uint16_t main, uint16_t init 
     return table;
 }
 
+// The catalogue's data of the three kinds, by kind: the build catalogue
+// lists each under one tab (the hunger kind under appliances, the comfort
+// kind under seating, the fun kind under decorative, a tab of build mode
+// 9), and shows its one rating.
+struct KindCatalogue {
+    int16_t buildModeType;
+    int16_t functionFlags;
+    int16_t rating;
+};
+constexpr KindCatalogue kKindCatalogue[3] = {{0, 0x004, 6}, {0, 0x001, 4}, {9, 0x010, 3}};
+
+void SetKindCatalogueData(ObjDefinitionRecord& row, size_t kind)
+{
+    const KindCatalogue& c = kKindCatalogue[kind];
+    row.Set<DL::buildModeType>(c.buildModeType);
+    row.Set<DL::functionFlags>(c.functionFlags);
+    if (kind == 0) row.Set<DL::ratingHunger>(c.rating);
+    if (kind == 1) row.Set<DL::ratingComfort>(c.rating);
+    if (kind == 2) row.Set<DL::ratingFun>(c.rating);
+}
+
+// One hut type a demo recipe: the catalogue's huts tab lists them (build
+// mode 10) and the hut-place tool carries one as the hut's marker, drawn as
+// the comfort kind's box. Their GUIDs are the hut rows' placement types.
+constexpr int16_t kHutPlans[] = {244, 248, 268};
+
 // The island's transition tables and start: transition t leaves lot
 // (t - 1) % 27 + 1 for the next lot, an hour long; only the first is open.
 std::vector<ObjectDataConstants> IslandTables()
@@ -578,6 +604,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
         row.Set<DL::treeTableID>(int16_t(kFirstTreeTable + int16_t(k)));
         row.Set<DL::slotsID>(kSlotList);
         row.Set<DL::price>(int16_t(100 + 50 * int16_t(k)));
+        SetKindCatalogueData(row, k);
         types.definitions.push_back(row);
         ObjectDataResData shown;
         shown.definition = types.definitions.size() - 1;
@@ -653,6 +680,18 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     benchShown.states[0].SetModelID(demo_objects::kBoxModelIds[2]);
     types.resData.push_back(benchShown);
     types.treeTables.push_back(CraftTable());
+    // The hut types, last, so every other type keeps its number.
+    for (const int16_t plan : kHutPlans) {
+        types.functionTables.push_back(EntryPoints(res, kObjectMainTree, kObjectInitTree));
+        ObjDefinitionRecord hutType = TypeRow(res++, KFTTarget::FindHutData(plan)->placementObjectGuid, 1);
+        hutType.Set<DL::buildModeType>(int16_t(10));
+        types.definitions.push_back(hutType);
+        ObjectDataResData hutShown;
+        hutShown.definition = types.definitions.size() - 1;
+        hutShown.states.resize(1);
+        hutShown.states[0].SetModelID(demo_objects::kBoxModelIds[1]);
+        types.resData.push_back(hutShown);
+    }
 
     // One slot: a person stands a tile in front of the object (direction 0),
     // facing it.

@@ -523,6 +523,21 @@ std::vector<ObjectDataConstants> IslandTables()
     return sets;
 }
 
+// The family inventory's own tokens: a digging stick, a tool, and seeds,
+// a resource one may plant.
+void AddFamilyInventoryTables(InventoryTablesData& inventory)
+{
+    InventoryTokenData stick;
+    stick.id = kDiggingStickToken;
+    stick.flags = kTokenTool;
+    stick.catalog = CraftCatalog(703, u"DIGGING STICK", u"FOR THE GARDEN", kStickIcon, 0);
+    InventoryTokenData seeds;
+    seeds.id = kSeedToken;
+    seeds.flags = kTokenResource | kTokenCanBePlanted;
+    seeds.catalog = CraftCatalog(704, u"SEEDS", u"PLANT THEM", kStoneIcon, 0);
+    inventory.tokens.insert(inventory.tokens.end(), {stick, seeds});
+}
+
 }  // namespace
 
 WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
@@ -685,6 +700,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     plan.unlocks = {ProgressPlanUnlock{1, 0, 0, 0}};
     progress.plans = {plan};
     AddCraftingTables(image.inventory, progress);
+    AddFamilyInventoryTables(image.inventory);
     demo_kitchen::AddIngredientTables(progress);
     image.tableWriters = {[progress](QuickdataImageBuilder& b) { AddProgressTables(b, progress); }};
 
@@ -848,6 +864,21 @@ WriteStatus PlaceCrafting(FamilyImpl& family)
     return WriteStatus::Success();
 }
 
+// The family's first things, after every other stock so the others keep
+// their order.
+WriteStatus StockFamilyInventory(FamilyImpl& family)
+{
+    InventoryItems* const inventory = family.GetInventory();
+    if (!inventory->AddObjectItem(kComfortObjectGUID)) return WriteStatus::Failure("the seat is not in the inventory");
+    inventory->AddTokenItem(kDiggingStickToken, 1);
+    inventory->AddTokenItem(kSeedToken, kFamilySeeds);
+    const int16_t food = demo_kitchen::kFamilyStock[0].ingredient;
+    inventory->AddTokenItem(food, kFamilyFood);
+    if (inventory->GetTokenItemCount(kDiggingStickToken) != 1 || inventory->GetTokenItemCount(kSeedToken) != kFamilySeeds)
+        return WriteStatus::Failure("the digging stick or the seeds are not in the inventory");
+    return WriteStatus::Success();
+}
+
 // Lot 1 as a new game finds it: the family's records, its people on their
 // row and the objects on every other tile of the first rows.
 WriteStatus PopulateLotOne(const DemoWorldSize& size)
@@ -897,6 +928,9 @@ WriteStatus PopulateLotOne(const DemoWorldSize& size)
     }
     if (size.crafting) {
         if (WriteStatus placed = PlaceCrafting(*family); !placed.Ok()) return placed;
+    }
+    if (size.familyInventory) {
+        if (WriteStatus stocked = StockFamilyInventory(*family); !stocked.Ok()) return stocked;
     }
     BuildHut(*world);
     return WriteStatus::Success();

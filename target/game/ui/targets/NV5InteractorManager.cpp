@@ -5,6 +5,8 @@
 // the tool is left at once rather than started empty.
 #include "target/game/ui/targets/NV5InteractorManager.h"
 
+#include "common/base/stdio/DbgTrace.h"
+#include "common/engine/core/FrameGlobals.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/interactor/GrabManipulator.h"
@@ -42,6 +44,11 @@ bool NV5IsBuildingPart(cXObject* object)
 {
     return object->IsHutObject() || object->IsRoof() || object->IsStructure() || object->IsGate() ||
            object->IsWindow() || object->IsDoor();
+}
+
+int32_t NV5ObjectId(const cXObject* object)
+{
+    return object ? int32_t(object->GetID()) : -1;
 }
 
 }  // namespace
@@ -189,6 +196,8 @@ bool NV5InteractorManager::PlaceModeCallback(ToolData& notification)
         m_pNV5Target ? m_pNV5Target->GetInventoryManager().GetFamilyInventory() : nullptr;
     if (m_Item && inventory && data.m_PlacedObject)
         inventory->LoadItemInfo(m_Item->GetSimulatorIndex(), data.m_PlacedObject);
+    ULMDbgTrace("inventory: frame %u placed object %d of type 0x%08X\n", _framecount, int(NV5ObjectId(data.m_PlacedObject)),
+                unsigned(data.m_PlacedObject ? data.m_PlacedObject->GetGUID() : 0));
     if (m_pNV5Target) m_pNV5Target->RemoveItem(m_Item);
     m_Item = nullptr;
     if (NV5ToolsDisabled())
@@ -211,6 +220,7 @@ bool NV5InteractorManager::GrabModeCallback(ToolData& notification)
             return true;
         case Interactor::CNS_OPERATION_STATE_GRAB_PICKUP: {
             cXObject* const object = data.m_pCurrentObject;
+            ULMDbgTrace("inventory: frame %u picked up object %d\n", _framecount, int(NV5ObjectId(object)));
             const BBHPriceInfo price(UISimulatorSupport::GetObjectValue(object), 1, true);
             UpdateBBHState(&price, UISimulatorSupport::GetObjectIconFromObject(object), BBHTarget::eBBHMode_Grab,
                            false);
@@ -255,6 +265,7 @@ void NV5InteractorManager::CreateSellDialog(cXObject* object)
 void NV5InteractorManager::Sell_DialogSelectionCallback(int choice)
 {
     m_bUIDialogExecuting = false;
+    ULMDbgTrace("inventory: frame %u sell question answered %d\n", _framecount, choice);
     switch (choice) {
         case 0:
             UISimulatorSupport::SellObjectInHand();
@@ -265,10 +276,15 @@ void NV5InteractorManager::Sell_DialogSelectionCallback(int choice)
                 InteractorManager::GetSingleton()->GetPlayerInteractor(0, InteractorModule::GRAB_MANIPULATOR));
             cXObject* const object = grab ? grab->GetObjectInHand() : nullptr;
             if (object) {
-                if (m_pNV5Target && m_pNV5Target->AddObject(object))
+                const int32_t id = NV5ObjectId(object);
+                if (m_pNV5Target && m_pNV5Target->AddObject(object)) {
                     grab->DestroyObjectInHand(GrabManipulator::kDOC_Inventory);
-                else
+                    ULMDbgTrace("inventory: frame %u object %d into the inventory\n", _framecount, int(id));
+                } else {
+                    ULMDbgTrace("inventory: frame %u object %d kept in hand, the inventory is full\n", _framecount,
+                                int(id));
                     CreateInvErrorDialog();
+                }
             }
             ResetBBH();
             return;

@@ -6,6 +6,7 @@
 // cannot play there.
 #include "target/game/ui/targets/NV5Target.h"
 
+#include "common/base/stdio/DbgTrace.h"
 #include "common/base/stdio/NumberRead.h"
 #include "common/engine/core/FrameGlobals.h"
 #include "target/game/hub/EGlobal.h"
@@ -29,6 +30,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -111,6 +113,24 @@ bool NV5Append(char* answer, uint32_t size, size_t& used, const char* format, in
     return true;
 }
 
+// What the family holds, for the trace: a token as "id xcount", any other
+// item as its type.
+void NV5TraceInventory(const char* event, const InventoryItems* inventory)
+{
+    std::string items;
+    for (int32_t i = 0; inventory && i < inventory->CountItems(); ++i) {
+        const InventoryItem* const item = inventory->GetItem(i);
+        char one[32];
+        if (item->GetCategory() == InventoryItem::kToken)
+            std::snprintf(one, sizeof one, " %d x%d", int(item->GetID()), int(item->GetCount()));
+        else
+            std::snprintf(one, sizeof one, " 0x%08X", unsigned(item->GetGuid()));
+        items += one;
+    }
+    ULMDbgTrace("inventory: frame %u %s, mode %d, items%s\n", _framecount, event, int(NV5Target::GetMode()),
+                items.c_str());
+}
+
 }  // namespace
 
 // Pause menu: resources, other objects, tools, clothing, then the
@@ -164,6 +184,7 @@ NV5Target::NV5Target(NV5_InventoryMode mode) : m_InventoryManager(mode)
     m_CursorShown = true;
     TargetLoadScreen(UIScreenID_InventoryScreen);
     if (mode != NV5_Mode_Pause_Menu) CallMovie("showBlackPoly");
+    NV5TraceInventory("opened", m_InventoryManager.GetFamilyInventory());
 }
 
 NV5Target::~NV5Target()
@@ -270,6 +291,7 @@ void NV5Target::ExitBBHMode()
     RebuildTabs();
     NV5VisibilityCallFunction(true, false);
     UIAUDIO::Instance()->PlaySound(kBackFromToolSound);
+    NV5TraceInventory("back from the tool", m_InventoryManager.GetFamilyInventory());
 }
 
 void NV5Target::NV5VisibilityCallFunction(bool show, bool flowForward)
@@ -388,6 +410,7 @@ void NV5Target::end_dialog(bool accepted, bool toHud)
             m_ReturnInventoryIndex = int16_t(item->GetSimulatorIndex());
         }
     }
+    NV5TraceInventory(accepted ? "closed with a choice" : "closed", m_InventoryManager.GetFamilyInventory());
     H2DTarget* const hud = GetGameData()->m_pH2DTarget;
     if (hud && hud->IsHudReturnPending()) hud->SetHudReturnPending(false);
     switch (m_Mode) {

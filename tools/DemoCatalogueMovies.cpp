@@ -94,15 +94,15 @@ std::string CatalogueInventoryKeys()
     const auto when = [&](int32_t key, const std::string& skip) {
         return code + Push("i:" + std::to_string(key)) + " Equals2\n BranchIfFalse " + skip + "\n";
     };
-    const std::string nextTab = GetVar("_level0") + GetMember("CAT") + Push(Quoted("tab")) + cat("tab") +
-                                Push("i:1") + " Add2\n SetMember\n" + SetExtern("CAT_CurrTab", cat("tab")) +
+    const std::string nextTab = GetVar("_level0") + GetMember("CAT") + Push(Quoted("tab")) + cat("tab") + Push("i:1") +
+                                " Add2\n SetMember\n" + SetExtern("CAT_CurrTab", cat("tab")) +
                                 SetExtern("CAT_Hi", Push(Quoted("0")));
-    const std::string body =
-        cat("_visible") + " BranchIfFalse catKeyDone\n" + GetVar("extern") + GetMember("CAT_NewInv") +
-        " ToNumber\n BranchIfFalse catKeyDone\n" + when(kCATRightKey, "catKeyAccept") + nextTab + CallRoot("catFill") +
-        " catKeyAccept:\n" + when(kCATSelectKey, "catKeyCancel") + SetExtern("CAT_Accept", Push(Quoted("1"))) +
-        " catKeyCancel:\n" + when(kCATCancelKey, "catKeyDone") + SetExtern("CAT_Cancel", Push(Quoted("1"))) +
-        " catKeyDone:\n";
+    const std::string body = cat("_visible") + " BranchIfFalse catKeyDone\n" + GetVar("extern") +
+                             GetMember("CAT_NewInv") + " ToNumber\n BranchIfFalse catKeyDone\n" +
+                             when(kCATRightKey, "catKeyAccept") + nextTab + CallRoot("catFill") + " catKeyAccept:\n" +
+                             when(kCATSelectKey, "catKeyCancel") + SetExtern("CAT_Accept", Push(Quoted("1"))) +
+                             " catKeyCancel:\n" + when(kCATCancelKey, "catKeyDone") +
+                             SetExtern("CAT_Cancel", Push(Quoted("1"))) + " catKeyDone:\n";
     // The grid's cells show the tab's first items, cell n item n.
     std::string fill = GetVar("extern") + GetMember("CAT_NewInv") + " ToNumber\n BranchIfFalse catFillDone\n";
     for (int32_t cell = 0; cell < PCTTarget::kGridSlots; ++cell) {
@@ -111,10 +111,10 @@ std::string CatalogueInventoryKeys()
     }
     fill += " catFillDone:\n";
     const std::string keys = GetVar("_level0") + GetMember("CAT");
-    return RootFunction("catFill", "", fill) + CallRoot("catFill") + keys + Push(Quoted("tab") + " i:0") + " SetMember\n" + keys + Push(Quoted("keys") + " i:0") +
-           " InitObject\n SetMember\n" + cat("keys") + Push(Quoted("onKeyDown")) + " DefineFunction ()\n" + body +
-           " EndFunction\n SetMember\n" + cat("keys") + Push("i:1 " + Quoted("Key")) + " GetVariable\n" +
-           Push(Quoted("addListener")) + " CallMethod\n Pop\n";
+    return RootFunction("catFill", "", fill) + CallRoot("catFill") + keys + Push(Quoted("tab") + " i:0") +
+           " SetMember\n" + keys + Push(Quoted("keys") + " i:0") + " InitObject\n SetMember\n" + cat("keys") +
+           Push(Quoted("onKeyDown")) + " DefineFunction ()\n" + body + " EndFunction\n SetMember\n" + cat("keys") +
+           Push("i:1 " + Quoted("Key")) + " GetVariable\n" + Push(Quoted("addListener")) + " CallMethod\n Pop\n";
 }
 
 void CatalogueTablePictures(const PCTTarget::PCTTabInfo* table, int32_t rows, std::vector<uint32_t>& ids)
@@ -194,9 +194,9 @@ WriteStatus BuildDemoCATFiles(const char*, std::vector<BigMemberFile>& files)
     // the start; the others wait for "catShow".
     const std::string initVisible = GetVar("_level0") + GetMember("CAT") + Push("s:\"_visible\"") + GetVar("extern") +
                                     GetMember("CAT_InitVisible") + " ToNumber\n SetMember\n";
-    const std::string functions = RootFunction("catShow", "", visible("1") + CallRoot("catFill") + s.b.PlayAnswer("fn_show")) +
-                                  RootFunction("catHide", "", visible("0") + s.b.PlayAnswer("fn_hide")) + initVisible +
-                                  CatalogueInventoryKeys();
+    const std::string functions =
+        RootFunction("catShow", "", visible("1") + CallRoot("catFill") + s.b.PlayAnswer("fn_show")) +
+        RootFunction("catHide", "", visible("0") + s.b.PlayAnswer("fn_hide")) + initVisible + CatalogueInventoryKeys();
     return s.Write(files, functions, false);
 }
 

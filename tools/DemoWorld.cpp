@@ -849,7 +849,7 @@ WriteStatus PlaceKitchen(const DemoWorldSize& size, FamilyImpl& family)
 }
 
 // The crafting bench on its own tile, made last so every other object keeps
-// its id; the family holds the stone axe's resources and no more.
+// its id; the family holds the stone axe's resources besides its first things.
 WriteStatus PlaceCrafting(FamilyImpl& family)
 {
     cXObject* const bench = MakeObject(kCraftingBenchGUID);
@@ -874,7 +874,8 @@ WriteStatus StockFamilyInventory(FamilyImpl& family)
     inventory->AddTokenItem(kSeedToken, kFamilySeeds);
     const int16_t food = demo_kitchen::kFamilyStock[0].ingredient;
     inventory->AddTokenItem(food, kFamilyFood);
-    if (inventory->GetTokenItemCount(kDiggingStickToken) != 1 || inventory->GetTokenItemCount(kSeedToken) != kFamilySeeds)
+    if (inventory->GetTokenItemCount(kDiggingStickToken) != 1 ||
+        inventory->GetTokenItemCount(kSeedToken) != kFamilySeeds)
         return WriteStatus::Failure("the digging stick or the seeds are not in the inventory");
     return WriteStatus::Success();
 }

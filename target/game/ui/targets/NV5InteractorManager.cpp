@@ -192,11 +192,11 @@ bool NV5InteractorManager::PlaceModeCallback(ToolData& notification)
     auto& data = static_cast<PlaceManipulator::CallbackData&>(notification);
     // One unit at a time: the next comes from the screen again.
     data.m_RestartPlacement = false;
-    InventoryItems* const inventory =
-        m_pNV5Target ? m_pNV5Target->GetInventoryManager().GetFamilyInventory() : nullptr;
+    InventoryItems* const inventory = m_pNV5Target ? m_pNV5Target->GetInventoryManager().GetFamilyInventory() : nullptr;
     if (m_Item && inventory && data.m_PlacedObject)
         inventory->LoadItemInfo(m_Item->GetSimulatorIndex(), data.m_PlacedObject);
-    ULMDbgTrace("inventory: frame %u placed object %d of type 0x%08X\n", _framecount, int(NV5ObjectId(data.m_PlacedObject)),
+    ULMDbgTrace("inventory: frame %u placed object %d of type 0x%08X\n", _framecount,
+                int(NV5ObjectId(data.m_PlacedObject)),
                 unsigned(data.m_PlacedObject ? data.m_PlacedObject->GetGUID() : 0));
     if (m_pNV5Target) m_pNV5Target->RemoveItem(m_Item);
     m_Item = nullptr;
@@ -253,8 +253,8 @@ void NV5InteractorManager::CreateSellDialog(cXObject* object)
         d.number_of_selections = 3;
         d.preselected = 2;
     }
-    d.m_cbFtor = makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), *this,
-                             &NV5InteractorManager::Sell_DialogSelectionCallback);
+    d.m_cbFtor =
+        makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), *this, &NV5InteractorManager::Sell_DialogSelectionCallback);
     d.m_cbFtorZeroInputs = makeFunctor(static_cast<CBFunctor0*>(nullptr), d, &UIDialog::ZeroInputCallback);
     d.m_cbFtorDialogClosed = makeFunctor(static_cast<CBFunctor0*>(nullptr), d, &UIDialog::DialogClosedCallback);
     UIAUDIO::Instance()->PlaySound(kSellDialogSound);

@@ -39,42 +39,22 @@ constexpr const char* kNV5CursorLabel = "NV5Target";
 constexpr int32_t kNV5TextUnits = 512;
 
 constexpr const char* kNV5GetNames[] = {
-    "CAT_exists",
-    "CAT_InitVisible",
-    "CAT_GetTabCount",
-    "CAT_ShowGrab",
-    "CAT_ShowObjDisp2D",
-    "CAT_ShowObjDisp3D",
-    "CAT_GetInitialTab",
-    "CAT_SelectedTab",
-    "CAT_SelectedCell",
-    "CAT_UseGridBuyAni",
-    "CAT_NewInv",
-    "CAT_MotiveBoxCount",
-    "CAT_UseFirstInfoLine",
-    "CAT_UseSecondInfoLine",
-    "CAT_UseMotiveText0",
-    "CAT_UseMotiveText1",
-    "CAT_UseMotiveText2",
-    "CAT_UseMotiveText3",
-    "CAT_TotInv",
-    "CAT_Count",
-    "CAT_UnavInv",
-    "CAT_FlowForward",
-    "CAT_ItemCount",
-    "CAT_IsAcceptButtonVisible",
+    "CAT_exists",           "CAT_InitVisible",       "CAT_GetTabCount",    "CAT_ShowGrab",
+    "CAT_ShowObjDisp2D",    "CAT_ShowObjDisp3D",     "CAT_GetInitialTab",  "CAT_SelectedTab",
+    "CAT_SelectedCell",     "CAT_UseGridBuyAni",     "CAT_NewInv",         "CAT_MotiveBoxCount",
+    "CAT_UseFirstInfoLine", "CAT_UseSecondInfoLine", "CAT_UseMotiveText0", "CAT_UseMotiveText1",
+    "CAT_UseMotiveText2",   "CAT_UseMotiveText3",    "CAT_TotInv",         "CAT_Count",
+    "CAT_UnavInv",          "CAT_FlowForward",       "CAT_ItemCount",      "CAT_IsAcceptButtonVisible",
     "CAT_ShowGrabCallout",
 };
 constexpr const char* kNV5SetNames[] = {
-    "CAT_CurrTab",      "CAT_Hi",           "CAT_HoverTab", "CAT_Accept",   "CAT_Cancel",
-    "CAT_Grab",         "CAT_ShowCallback", "CAT_HideCallback", "CAT_ShowHelp", "CAT_rgKey",
-    "CAT_Rollover",     "CAT_ShadToItem",   "CAT_TabsReady", "CAT_Pause",   "CAT_ScrollCB",
-    "CAT_ShadMax",
+    "CAT_CurrTab",      "CAT_Hi",           "CAT_HoverTab", "CAT_Accept",  "CAT_Cancel",   "CAT_Grab",
+    "CAT_ShowCallback", "CAT_HideCallback", "CAT_ShowHelp", "CAT_rgKey",   "CAT_Rollover", "CAT_ShadToItem",
+    "CAT_TabsReady",    "CAT_Pause",        "CAT_ScrollCB", "CAT_ShadMax",
 };
 constexpr const char* kNV5TextNames[] = {
-    "CAT_TabName",      "CAT_ScreenTitle",  "CAT_ObjName",      "CAT_ObjDescription", "CAT_ObjInfo1",
-    "CAT_ObjInfo2",     "CAT_MotiveValue0", "CAT_MotiveValue1", "CAT_MotiveValue2",   "CAT_MotiveValue3",
-    "CAT_ObjPrice",     "CAT_XCallout",
+    "CAT_TabName",      "CAT_ScreenTitle",  "CAT_ObjName",      "CAT_ObjDescription", "CAT_ObjInfo1", "CAT_ObjInfo2",
+    "CAT_MotiveValue0", "CAT_MotiveValue1", "CAT_MotiveValue2", "CAT_MotiveValue3",   "CAT_ObjPrice", "CAT_XCallout",
 };
 
 constexpr struct {
@@ -136,9 +116,8 @@ void NV5TraceInventory(const char* event, const InventoryItems* inventory)
 // Pause menu: resources, other objects, tools, clothing, then the
 // ingredient tabs; never the food tab.
 const int32_t NV5Target::NV5VisibilityTable[kNumModes][NV5_Num_Tabs] = {
-    {NV5_Resource_Tab, NV5_Other_Objects_Tab, NV5_Tool_Tab, NV5_Clothing_Tab, NV5_Fruit_Tab,
-     NV5_VeggieNutsGrains_Tab, NV5_SmallFish_Tab, NV5_MediumFish_Tab, NV5_LargeFish_Tab, NV5_Meat_Tab, NV5_Spice_Tab,
-     -1},
+    {NV5_Resource_Tab, NV5_Other_Objects_Tab, NV5_Tool_Tab, NV5_Clothing_Tab, NV5_Fruit_Tab, NV5_VeggieNutsGrains_Tab,
+     NV5_SmallFish_Tab, NV5_MediumFish_Tab, NV5_LargeFish_Tab, NV5_Meat_Tab, NV5_Spice_Tab, -1},
     {NV5_Other_Objects_Tab, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
     {NV5_Food_Tab, NV5_Resource_Tab, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
     {NV5_Tool_Tab, NV5_Food_Tab, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
@@ -630,7 +609,8 @@ void NV5Target::SetVariable(const char* name, const char* value)
         const int32_t slot = AtoI(value);
         if (slot < 0 || slot >= kGridSlots) return;
         const int32_t index = AtoI(comma + 1);
-        const UIInventoryItem* const cell = index >= 0 ? m_InventoryManager.GetItem(m_CurrentTab, uint32_t(index)) : nullptr;
+        const UIInventoryItem* const cell =
+            index >= 0 ? m_InventoryManager.GetItem(m_CurrentTab, uint32_t(index)) : nullptr;
         const UICatalogItemBase* const view = cell ? cell->GetItem() : nullptr;
         const uint32_t icon = view && view->GetSmallShader() != 0 ? view->GetSmallShader() : kBlankShaderID;
         Install2DObject(m_GridShaderTable[slot], icon, 0);

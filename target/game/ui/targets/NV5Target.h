@@ -103,7 +103,10 @@ public:
     UIInventoryManager& GetInventoryManager() { return m_InventoryManager; }
     NV5InteractorManager& GetInteractorManager() { return m_InteractorManager; }
     const HelpDialog& GetHelpDialog() const { return m_HelpDialog; }
-    static int32_t GetRestoreVisualTab(int32_t mode) { return mode >= 0 && mode < kNumModes ? m_restoreVisualTab[mode] : 0; }
+    static int32_t GetRestoreVisualTab(int32_t mode)
+    {
+        return mode >= 0 && mode < kNumModes ? m_restoreVisualTab[mode] : 0;
+    }
 
 private:
     void SelectVisualTab(int32_t position);
@@ -141,8 +144,7 @@ private:
     UISimulatorSupport::FireMarshall m_FireMarshall;
     int32_t m_MotiveIDs[kMotives] = {};
     int32_t m_MotiveValues[kMotives] = {};
-    InteractorModule::WiiMoteToGridInteractor m_WiiMoteToGridInteractor{kGridKeys, "catSel", nullptr,
-                                                                        "catDeSelectAll"};
+    InteractorModule::WiiMoteToGridInteractor m_WiiMoteToGridInteractor{kGridKeys, "catSel", nullptr, "catDeSelectAll"};
     InteractorModule::CursorMovementTracker m_CursorTracker{-30, 640, -35, 448};
     EVec2 m_CursorPoint{0.0f, 0.0f};
     bool m_vokMale = false;

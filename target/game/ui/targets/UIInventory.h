@@ -63,8 +63,7 @@ public:
     void GetInfoLine(BString2* text, int32_t n) const;
 
     static constexpr const char* kStatusKeys[4] = {"inventory_status_empty", "inventory_status_full",
-                                                   "inventory_status_partially_full",
-                                                   "inventory_status_half_chewed"};
+                                                   "inventory_status_partially_full", "inventory_status_half_chewed"};
 
 private:
     int32_t m_index = -1;

@@ -91,10 +91,13 @@ set(expected
   # the clothing of every worn set with its masks and the tattoos. The build
   # screens' tables and the crafting screen each name one picture id the
   # person editor's has already, written once, and the blank shader has none.
-  "Demo: \"shaders\" 418 of 418 referenced"
-  "Demo:   417 device shaders, 1 multi-state"
-  "Demo: \"textures\" 527 of 527 referenced"
-  "Demo:   527 device textures"
+  # The inventory's tab icons add 23: twelve tabs with a normal and a lit
+  # icon, the food and the fruit tab sharing theirs; its title icon is the
+  # pause menu's.
+  "Demo: \"shaders\" 441 of 441 referenced"
+  "Demo:   440 device shaders, 1 multi-state"
+  "Demo: \"textures\" 550 of 550 referenced"
+  "Demo:   550 device textures"
   # The character-creation stage's clips add 72: the ids of both genders'
   # tables, six of them shared.
   "Demo: \"animations\" 107 of 107 referenced"
@@ -161,8 +164,8 @@ set(expected
   # screen's movie and pictures 13, the food screen's plate movie 1; the
   # people's body-part models, morph targets, their shaders and skin
   # textures 350 in place of the two bodies; the character-creation stage's
-  # clips 72.
-  "Demo: 1324 resources released, 0 still referenced"
+  # clips 72; the inventory's tab icons with their textures 46.
+  "Demo: 1370 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

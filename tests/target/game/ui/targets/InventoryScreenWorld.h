@@ -97,10 +97,9 @@ protected:
         sorted.catalog = CatalogTokenData{2000, u"flint", u"sharp", 0x5000u, 0x5001u, 2};
         InventoryTokenData figurine = Token(kFigurine, kTokenMakesObject);
         figurine.guid = kFigurineGUID;
-        m_inventory.tokens.insert(m_inventory.tokens.end(),
-                                  {Token(kSeed, kTokenFood | kTokenCanBePlanted),
-                                   Token(kPlantable, kTokenResource | kTokenCanBePlanted), sorted, snack, nutmegToken,
-                                   figurine});
+        m_inventory.tokens.insert(m_inventory.tokens.end(), {Token(kSeed, kTokenFood | kTokenCanBePlanted),
+                                                             Token(kPlantable, kTokenResource | kTokenCanBePlanted),
+                                                             sorted, snack, nutmegToken, figurine});
     }
 
     void MoreTypes(std::vector<ObjDefinitionRecord>& types, std::vector<ObjectDataFunctionTable>& tables) override

@@ -51,7 +51,8 @@ TEST_F(UIInventoryTest, EachTabListsItsKindInInventoryOrder)
         {kNut},                   // type 4
         {},                       // type 8: none
     };
-    for (int32_t tab = 0; tab < NV5_Num_Tabs; ++tab) EXPECT_EQ(Listed(pause, tab), expected[size_t(tab)]) << "tab " << tab;
+    for (int32_t tab = 0; tab < NV5_Num_Tabs; ++tab)
+        EXPECT_EQ(Listed(pause, tab), expected[size_t(tab)]) << "tab " << tab;
     EXPECT_EQ(pause.GetItem(NV5_Fruit_Tab, 2)->GetSimulatorIndex(), 13) << "an entry knows its inventory index";
 
     // The fast-tools menu lists only fast tools and fast food.

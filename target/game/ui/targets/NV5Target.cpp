@@ -603,12 +603,8 @@ void NV5Target::SetVariable(const char* name, const char* value)
         if (!m_bInToolMode) TargetRolloverRumble();
         return;
     }
-    if (varcmp(name, "CAT_ShadToItem")) {
-        const char* const comma = value ? std::strchr(value, ',') : nullptr;
-        if (!comma) return;
-        const int32_t slot = AtoI(value);
-        if (slot < 0 || slot >= kGridSlots) return;
-        const int32_t index = AtoI(comma + 1);
+    int32_t slot = 0, index = 0;
+    if (varcmp(name, "CAT_ShadToItem") && TargetSlotAndIndex(value, kGridSlots, slot, index)) {
         const UIInventoryItem* const cell =
             index >= 0 ? m_InventoryManager.GetItem(m_CurrentTab, uint32_t(index)) : nullptr;
         const UICatalogItemBase* const view = cell ? cell->GetItem() : nullptr;

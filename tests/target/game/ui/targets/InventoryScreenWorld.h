@@ -15,7 +15,6 @@
 #include "target/game/simulator/objectdata/ObjSelector.h"
 #include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/core/UI2D.h"
-#include "target/game/ui/core/UICommandTables.h"
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/targets/NV5Target.h"
 #include "target/game/ui/targets/UIInventory.h"
@@ -158,25 +157,6 @@ protected:
     {
         const UI2DEntry* const entry = UI2D::Instance()->FindEntry(slot);
         return entry ? entry->shaderId : 0;
-    }
-    // The movie's side, through the command tables the screen fills.
-    static std::string Get(const char* name)
-    {
-        char* const answer = GetVariableCommandTable::Instance()->ExecuteCommand(name, name);
-        const std::string text = answer ? answer : "<null>";
-        VoksKelFreeFunc(answer);
-        return text;
-    }
-    static std::string Text(const char* name)
-    {
-        char16_t* const answer = GetLocalizableCommandTable::Instance()->ExecuteCommand(name, name);
-        const std::u16string text = answer ? answer : u"<null>";
-        VoksKelFreeFunc(answer);
-        return std::string(text.begin(), text.end());
-    }
-    static void Set(const char* name, const char* value = "1")
-    {
-        SetVariableCommandTable::Instance()->ExecuteCommand(name, name, value);
     }
 
     std::optional<NV5Target> m_screen;

@@ -133,7 +133,6 @@ private:
     UIStringGenerator m_TabShaderTable{"CAT_TabIcon%s", kMaxVisualTabs, 1};
     bool m_bInitialized = false;
     HelpDialog m_HelpDialog;
-    int32_t m_HelpIndex = 0;
     uint32_t m_CurrentCellIndex = 0;
     NV5_InventoryTabEnum m_CurrentTab = NV5_Other_Objects_Tab;
     NV5ToolMode m_ToolMode = NV5Tool_Place;

@@ -2,6 +2,7 @@
 
 #include "common/base/core/ResourceId.h"
 #include "target/game/ui/targets/BBHTarget.h"
+#include "target/game/ui/targets/NV5Target.h"
 #include "target/game/ui/targets/PCTTarget.h"
 #include "tools/ShaderWriter.h"
 #include "tools/TextureWriter.h"
@@ -18,6 +19,9 @@ constexpr float kCATLeft = 40.0f, kCATTop = 40.0f, kCATWidth = 560.0f, kCATHeigh
 constexpr uint32_t kCATColour = 0xFF303848u;
 constexpr int32_t kCATGridColumns = 5;
 constexpr float kCATSlot = 40.0f, kCATSlotStep = 48.0f;
+constexpr float kCATTabIcon = 24.0f, kCATTabStep = 28.0f;
+// The key codes of the stick's right, select and cancel.
+constexpr int32_t kCATRightKey = 39, kCATSelectKey = 'X', kCATCancelKey = 'T';
 // Frames from a show or hide call to its answer.
 constexpr int32_t kCATAnswerFrames = 5;
 constexpr float kBBSLeft = 120.0f, kBBSTop = 72.0f, kBBSSlot = 24.0f, kBBSRowStep = 26.0f, kBBSColumnStep = 200.0f;
@@ -79,6 +83,40 @@ void CataloguePictureColour(uint32_t id, uint8_t (&rgba)[4])
     rgba[3] = 255;
 }
 
+// The inventory's keys, heard by a key listener while the panel shows for
+// a screen that answers "CAT_NewInv" 1 (the other catalogue screens answer
+// it empty): the stick right takes the next tab and its first cell, select
+// accepts and cancel closes.
+std::string CatalogueInventoryKeys()
+{
+    const auto cat = [](const std::string& member) { return GetVar("_level0") + GetMember("CAT") + GetMember(member); };
+    const auto code = Push("i:0 " + Quoted("Key")) + " GetVariable\n" + Push(Quoted("getCode")) + " CallMethod\n";
+    const auto when = [&](int32_t key, const std::string& skip) {
+        return code + Push("i:" + std::to_string(key)) + " Equals2\n BranchIfFalse " + skip + "\n";
+    };
+    const std::string nextTab = GetVar("_level0") + GetMember("CAT") + Push(Quoted("tab")) + cat("tab") + Push("i:1") +
+                                " Add2\n SetMember\n" + SetExtern("CAT_CurrTab", cat("tab")) +
+                                SetExtern("CAT_Hi", Push(Quoted("0")));
+    const std::string body = cat("_visible") + " BranchIfFalse catKeyDone\n" + GetVar("extern") +
+                             GetMember("CAT_NewInv") + " ToNumber\n BranchIfFalse catKeyDone\n" +
+                             when(kCATRightKey, "catKeyAccept") + nextTab + CallRoot("catFill") + " catKeyAccept:\n" +
+                             when(kCATSelectKey, "catKeyCancel") + SetExtern("CAT_Accept", Push(Quoted("1"))) +
+                             " catKeyCancel:\n" + when(kCATCancelKey, "catKeyDone") +
+                             SetExtern("CAT_Cancel", Push(Quoted("1"))) + " catKeyDone:\n";
+    // The grid's cells show the tab's first items, cell n item n.
+    std::string fill = GetVar("extern") + GetMember("CAT_NewInv") + " ToNumber\n BranchIfFalse catFillDone\n";
+    for (int32_t cell = 0; cell < PCTTarget::kGridSlots; ++cell) {
+        const std::string pair = std::to_string(cell) + "," + std::to_string(cell);
+        fill += SetExtern("CAT_ShadToItem", Push(Quoted(pair)));
+    }
+    fill += " catFillDone:\n";
+    const std::string keys = GetVar("_level0") + GetMember("CAT");
+    return RootFunction("catFill", "", fill) + CallRoot("catFill") + keys + Push(Quoted("tab") + " i:0") +
+           " SetMember\n" + keys + Push(Quoted("keys") + " i:0") + " InitObject\n SetMember\n" + cat("keys") +
+           Push(Quoted("onKeyDown")) + " DefineFunction ()\n" + body + " EndFunction\n SetMember\n" + cat("keys") +
+           Push("i:1 " + Quoted("Key")) + " GetVariable\n" + Push(Quoted("addListener")) + " CallMethod\n Pop\n";
+}
+
 void CatalogueTablePictures(const PCTTarget::PCTTabInfo* table, int32_t rows, std::vector<uint32_t>& ids)
 {
     for (int32_t i = 0; i < rows; ++i) ids.push_back(table[i].mIconID);
@@ -117,6 +155,8 @@ std::vector<ScreenMovieField> DemoCATFields()
         {"CAT_ObjDescription", {right, kCATTop + 188.0f}, 260.0f, 60.0f, "CAT_ObjDescription", 16.0f},
         {"CAT_ObjInfo1", {right, kCATTop + 252.0f}, 260.0f, 24.0f, "CAT_ObjInfo1", 20.0f},
         {"CAT_Money", {right, kCATTop + 284.0f}, 260.0f, 24.0f, "CAT_Money", 20.0f},
+        // The inventory's tab title, over the grid's right half.
+        {"CAT_TabName", {right, kCATTop + 20.0f}, 200.0f, 24.0f, "CAT_TabName", 16.0f},
     };
 }
 
@@ -136,6 +176,12 @@ std::vector<ScreenMoviePicture> DemoCATPictures()
                             {kCATLeft + 392.0f + 40.0f * float(i), kCATTop + 56.0f},
                             32.0f,
                             32.0f});
+    // The inventory's tab icons in a row under the panel.
+    for (int32_t p = 0; p < NV5Target::kMaxVisualTabs; ++p)
+        pictures.push_back({"CAT_TabIcon" + std::to_string(p),
+                            {kCATLeft + 16.0f + kCATTabStep * float(p), kCATTop + kCATHeight + 4.0f},
+                            kCATTabIcon,
+                            kCATTabIcon});
     return pictures;
 }
 
@@ -167,9 +213,18 @@ WriteStatus BuildDemoCATFiles(const char*, std::vector<BigMemberFile>& files)
         return GetVar("_level0") + GetMember("CAT") + Push(std::string("s:\"_visible\" b:") + on) + " SetMember\n";
     };
     AddDemoCATBuyKeys(s);
+    // A screen that answers "CAT_InitVisible" 1 (the inventory) shows from
+    // the start; the others wait for "catShow". The inventory has keys of
+    // its own (CatalogueInventoryKeys), so the buying keys stay off for it:
+    // one press, one answer.
+    const std::string initVisible = GetVar("_level0") + GetMember("CAT") + Push("s:\"_visible\"") + GetVar("extern") +
+                                    GetMember("CAT_InitVisible") + " ToNumber\n SetMember\n";
     const std::string functions =
-        RootFunction("catShow", "", visible("1") + DemoCATKeysTo("on") + s.b.PlayAnswer("fn_show")) +
-        RootFunction("catHide", "", visible("0") + DemoCATKeysTo("off") + s.b.PlayAnswer("fn_hide"));
+        RootFunction("catShow", "",
+                     visible("1") + GetVar("extern") + GetMember("CAT_NewInv") + " ToNumber\n BranchIfTrue catShowKeys\n" +
+                         DemoCATKeysTo("on") + " catShowKeys:\n" + CallRoot("catFill") + s.b.PlayAnswer("fn_show")) +
+        RootFunction("catHide", "", visible("0") + DemoCATKeysTo("off") + s.b.PlayAnswer("fn_hide")) + initVisible +
+        CatalogueInventoryKeys();
     return s.Write(files, functions, false);
 }
 
@@ -216,6 +271,8 @@ WriteStatus AddDemoCataloguePictures(std::vector<ResourceEntry>& entries)
     for (const uint32_t icon : BBHTarget::ToolIcons) ids.push_back(icon);
     for (const BBHTarget::Picture& picture : BBHTarget::Pictures) ids.push_back(picture.id);
     ids.push_back(PCTTarget::kDefaultTitleIcon);
+    for (const NV5Target::TabInfo& tab : NV5Target::NV5Tabs) ids.insert(ids.end(), {tab.icon, tab.highlightedIcon});
+    ids.push_back(NV5Target::kTitleIcon);
     // The blank shader draws nothing wherever a screen clears a picture
     // slot with it; a colour here would show through every such slot.
     std::set<uint32_t> held = {UIObjectBase::kBlankShaderID};
@@ -246,7 +303,9 @@ std::vector<UIStringEntry> DemoCatalogueRows()
             {"money_greater_than_999", u"<1000s>,<100s> G"},
             {"bb_hud_undo_ps2", u"UNDO"},
             {"dov_exit", u"EXIT"},
-            {"dlg_add_to_inventory", u"PUT AWAY"}};
+            {"dlg_add_to_inventory", u"KEEP"},
+            {"inv_full_dlg_title_shp", u"INVENTORY FULL"},
+            {"inv_full_dlg_text_shp", u"THERE IS NO ROOM FOR IT"}};
 }
 
 std::vector<UIStringEntry> DemoCataloguePDARows()
@@ -271,9 +330,25 @@ std::vector<UIStringEntry> DemoCataloguePDARows()
         {"cat_tab_floors", u"FLOORS"},
         {"main_catalog_buy", u"BUY"},
         {"main_catalog_build", u"BUILD"},
-        {"cat_sell_dialog_title", u"SELL"},
-        {"cat_sell_dialog_body", u"SELL THIS OBJECT?"},
         {"inv_add_reject_delete_title", u"DELETE"},
         {"inv_add_reject_delete_query", u"DELETE THIS OBJECT?"},
+        // The inventory's tabs, callouts and sell question.
+        {"header_other_objects", u"OBJECTS"},
+        {"header_tools", u"TOOLS"},
+        {"header_resources", u"RESOURCES"},
+        {"header_clothing", u"CLOTHING"},
+        {"header_food", u"FOOD"},
+        {"header_fruit", u"FRUIT"},
+        {"header_veggie", u"GREENS"},
+        {"header_sm_fish", u"SMALL FISH"},
+        {"header_med_fish", u"FISH"},
+        {"header_lg_fish", u"BIG FISH"},
+        {"header_meat", u"MEAT"},
+        {"header_spice", u"SPICE"},
+        {"callout_wii_place", u"PLACE"},
+        {"callout_wii_put_in_hand", u"HOLD"},
+        {"callout_wii_eat", u"EAT"},
+        {"cat_sell_dialog_title", u"SELL"},
+        {"cat_sell_dialog_body", u"SELL IT OR KEEP IT"},
     };
 }

@@ -36,7 +36,8 @@ namespace {
 // steers, at first the first, whom live play selects; the naming type is
 // there for the game's naming check. The crafting run's disc adds the
 // crafting bench (BuildDemoDefaultNgh).
-constexpr DemoWorldSize kGameDiscWorld{.controlPerson = false, .namingType = true, .selectableHousehold = true};
+constexpr DemoWorldSize kGameDiscWorld{
+    .controlPerson = false, .namingType = true, .selectableHousehold = true, .familyInventory = true};
 // The simulator's generators are seeded from the clock at start-up; the
 // neighbourhood's saved seeds must not be.
 constexpr uint32_t kGameDiscSeed = 1;

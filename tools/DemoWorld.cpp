@@ -549,6 +549,21 @@ std::vector<ObjectDataConstants> IslandTables()
     return sets;
 }
 
+// The family inventory's own tokens: a digging stick, a tool, and seeds,
+// a resource one may plant.
+void AddFamilyInventoryTables(InventoryTablesData& inventory)
+{
+    InventoryTokenData stick;
+    stick.id = kDiggingStickToken;
+    stick.flags = kTokenTool;
+    stick.catalog = CraftCatalog(703, u"DIGGING STICK", u"FOR THE GARDEN", kStickIcon, 0);
+    InventoryTokenData seeds;
+    seeds.id = kSeedToken;
+    seeds.flags = kTokenResource | kTokenCanBePlanted;
+    seeds.catalog = CraftCatalog(704, u"SEEDS", u"PLANT THEM", kStoneIcon, 0);
+    inventory.tokens.insert(inventory.tokens.end(), {stick, seeds});
+}
+
 }  // namespace
 
 WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
@@ -724,6 +739,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     plan.unlocks = {ProgressPlanUnlock{1, 0, 0, 0}};
     progress.plans = {plan};
     AddCraftingTables(image.inventory, progress);
+    AddFamilyInventoryTables(image.inventory);
     demo_kitchen::AddIngredientTables(progress);
     image.tableWriters = {[progress](QuickdataImageBuilder& b) { AddProgressTables(b, progress); }};
 
@@ -872,7 +888,7 @@ WriteStatus PlaceKitchen(const DemoWorldSize& size, FamilyImpl& family)
 }
 
 // The crafting bench on its own tile, made last so every other object keeps
-// its id; the family holds the stone axe's resources and no more.
+// its id; the family holds the stone axe's resources besides its first things.
 WriteStatus PlaceCrafting(FamilyImpl& family)
 {
     cXObject* const bench = MakeObject(kCraftingBenchGUID);
@@ -884,6 +900,22 @@ WriteStatus PlaceCrafting(FamilyImpl& family)
     inventory->AddTokenItem(kStickToken, kAxeSticks);
     if (inventory->GetTokenItemCount(kStoneToken) != kAxeStones || inventory->GetTokenItemCount(kStickToken) != kAxeSticks)
         return WriteStatus::Failure("the stone axe's resources are not in the inventory");
+    return WriteStatus::Success();
+}
+
+// The family's first things, after every other stock so the others keep
+// their order.
+WriteStatus StockFamilyInventory(FamilyImpl& family)
+{
+    InventoryItems* const inventory = family.GetInventory();
+    if (!inventory->AddObjectItem(kComfortObjectGUID)) return WriteStatus::Failure("the seat is not in the inventory");
+    inventory->AddTokenItem(kDiggingStickToken, 1);
+    inventory->AddTokenItem(kSeedToken, kFamilySeeds);
+    const int16_t food = demo_kitchen::kFamilyStock[0].ingredient;
+    inventory->AddTokenItem(food, kFamilyFood);
+    if (inventory->GetTokenItemCount(kDiggingStickToken) != 1 ||
+        inventory->GetTokenItemCount(kSeedToken) != kFamilySeeds)
+        return WriteStatus::Failure("the digging stick or the seeds are not in the inventory");
     return WriteStatus::Success();
 }
 
@@ -936,6 +968,9 @@ WriteStatus PopulateLotOne(const DemoWorldSize& size)
     }
     if (size.crafting) {
         if (WriteStatus placed = PlaceCrafting(*family); !placed.Ok()) return placed;
+    }
+    if (size.familyInventory) {
+        if (WriteStatus stocked = StockFamilyInventory(*family); !stocked.Ok()) return stocked;
     }
     BuildHut(*world);
     return WriteStatus::Success();

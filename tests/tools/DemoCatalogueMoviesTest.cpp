@@ -48,7 +48,7 @@ TEST_F(DemoCatalogueMoviesTest, TheCatalogueShowsAndHidesOnItsCallsAndAnswersEac
     EXPECT_FLOAT_EQ(Property("CAT", KelProp_Visible), 0.0f);
     for (const ScreenMoviePicture& p : DemoCATPictures())
         EXPECT_EQ(SlotType(("CAT." + p.name).c_str()), "CCR2D") << p.name;
-    EXPECT_EQ(DemoCATPictures().size(), 2u + 25u + 4u);
+    EXPECT_EQ(DemoCATPictures().size(), 2u + 25u + 4u + 11u) << "the inventory's tab icons too";
 
     m_host->sets.clear();
     Call("catShow");
@@ -61,6 +61,53 @@ TEST_F(DemoCatalogueMoviesTest, TheCatalogueShowsAndHidesOnItsCallsAndAnswersEac
     EXPECT_FLOAT_EQ(Property("CAT", KelProp_Visible), 0.0f);
     Frames(7);
     EXPECT_EQ(Written("CAT_HideCallback"), std::vector<std::string>{"1"});
+}
+
+// Only a screen that answers "CAT_NewInv" 1, the inventory, fills the grid
+// and takes the keys; it shows at once when it answers "CAT_InitVisible" 1.
+TEST_F(DemoCatalogueMoviesTest, TheInventoryShowsAtOnceFillsTheGridAndTakesTheKeys)
+{
+    LoadScreenMovie("CAT", BuildDemoCATFiles,
+                    {{"CAT_exists", "loaded"}, {"CAT_InitVisible", "1"}, {"CAT_NewInv", "1"}});
+    EXPECT_FLOAT_EQ(Property("CAT", KelProp_Visible), 1.0f);
+    const std::vector<std::string> cells = Written("CAT_ShadToItem");
+    ASSERT_EQ(cells.size(), 25u);
+    EXPECT_EQ(cells.front(), "0,0");
+    EXPECT_EQ(cells.back(), "24,24");
+
+    m_host->sets.clear();
+    Press(KelInputType_Right);
+    EXPECT_EQ(Written("CAT_CurrTab"), std::vector<std::string>{"1"});
+    EXPECT_EQ(Written("CAT_Hi"), std::vector<std::string>{"0"});
+    EXPECT_EQ(Written("CAT_ShadToItem").size(), 25u) << "the new tab's cells";
+    Press(KelInputType_Right);
+    EXPECT_EQ(Written("CAT_CurrTab"), (std::vector<std::string>{"1", "2"}));
+    Call("catShow");
+    Frames(2);
+    Press(KelInputType(int32_t('x')));
+    EXPECT_EQ(Written("CAT_Accept").size(), 1u) << "the buying keys stay off";
+    Press(KelInputType(int32_t('t')));
+    EXPECT_EQ(Written("CAT_Cancel").size(), 1u);
+}
+
+TEST_F(DemoCatalogueMoviesTest, AnotherCatalogueScreenWaitsForItsShowAndBuysWithItsOwnKeys)
+{
+    LoadScreenMovie("CAT", BuildDemoCATFiles, {{"CAT_exists", "loaded"}, {"CAT_InitVisible", "0"}, {"CAT_NewInv", ""}});
+    EXPECT_FLOAT_EQ(Property("CAT", KelProp_Visible), 0.0f);
+    Call("catShow");
+    Frames(2);
+    Press(KelInputType_Right);
+    for (const char* name : {"CAT_ShadToItem", "CAT_CurrTab"}) EXPECT_FALSE(WasSet(name)) << name;
+    // Buying takes the first cell, and each press answers once.
+    Press(KelInputType(int32_t('x')));
+    EXPECT_EQ(Written("CAT_Hi"), std::vector<std::string>{"0"});
+    EXPECT_EQ(Written("CAT_Accept").size(), 1u);
+    Press(KelInputType(int32_t('t')));
+    EXPECT_EQ(Written("CAT_Cancel").size(), 1u);
+    Call("catHide");
+    Frames(2);
+    Press(KelInputType(int32_t('x')));
+    EXPECT_EQ(Written("CAT_Accept").size(), 1u) << "hidden, the keys are off";
 }
 
 TEST_F(DemoCatalogueMoviesTest, TheSectionsMenuReadsItsConfigurationAndAsksForItsIcons)

@@ -231,13 +231,11 @@ void KFTTarget::SetVariable(const char* name, const char* value)
         return;
     }
     if (varcmp(name, "KFT_ShadToItem")) {
-        const char* const comma = value ? std::strchr(value, ',') : nullptr;
-        if (!comma) return;
-        const int32_t cell = AtoI(value);
         // A cell outside the list names no picture: the text's "below 20"
         // would take a negative one.
-        if (cell < 0 || cell >= kNumGridCells) return;
-        return ShowGridCell(cell, AtoI(comma + 1));
+        int32_t cell = 0, index = 0;
+        if (TargetSlotAndIndex(value, kNumGridCells, cell, index)) ShowGridCell(cell, index);
+        return;
     }
     if (varcmp(name, "KFT_Rollover")) {
         if (!m_bInToolMode) TargetRolloverRumble();

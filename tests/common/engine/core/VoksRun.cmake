@@ -92,11 +92,13 @@ set(expected
   # screens' tables and the crafting screen each name one picture id the
   # person editor's has already, written once, and the blank shader has none.
   # The character-creation stages' floor, walls, mirror frame and props add
-  # five, each with its texture.
-  "Demo: \"shaders\" 423 of 423 referenced"
-  "Demo:   422 device shaders, 1 multi-state"
-  "Demo: \"textures\" 532 of 532 referenced"
-  "Demo:   532 device textures"
+  # five, each with its texture. The inventory's tab icons add 23: twelve
+  # tabs with a normal and a lit icon, the food and the fruit tab sharing
+  # theirs; its title icon is the pause menu's.
+  "Demo: \"shaders\" 446 of 446 referenced"
+  "Demo:   445 device shaders, 1 multi-state"
+  "Demo: \"textures\" 555 of 555 referenced"
+  "Demo:   555 device textures"
   # The character-creation stage's clips add 72: the ids of both genders'
   # tables, six of them shared; the stage boat's slide-show clips five.
   "Demo: \"animations\" 112 of 112 referenced"
@@ -170,8 +172,9 @@ set(expected
   # people's body-part models, morph targets, their shaders and skin
   # textures 350 in place of the two bodies; the character-creation stage's
   # clips 72; the character-creation stages' shaders, textures, models,
-  # boat clips, skeleton, dataset and score 26.
-  "Demo: 1350 resources released, 0 still referenced"
+  # boat clips, skeleton, dataset and score 26; the inventory's tab icons
+  # with their textures 46.
+  "Demo: 1396 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

@@ -45,6 +45,7 @@ struct Lanes8 {
     static F Unordered(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_UNORD_Q); }
     static F Less(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OS); }
     static F Greater(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GT_OS); }
+    static F Firsts(F a, F b) { return _mm256_unpacklo_ps(a, b); }
     static int MaskOf(F v) { return _mm256_movemask_ps(v); }
     static int MaskOf(I v) { return _mm256_movemask_ps(_mm256_castsi256_ps(v)); }
     static I Truncate(F v) { return _mm256_cvttps_epi32(v); }

@@ -99,6 +99,8 @@ struct Lanes4 {
     static F Unordered(F a, F b) { return _mm_cmpunord_ps(a, b); }
     static F Less(F a, F b) { return _mm_cmplt_ps(a, b); }
     static F Greater(F a, F b) { return _mm_cmpgt_ps(a, b); }
+    // Lane 0 of a and lane 0 of b in lanes 0 and 1.
+    static F Firsts(F a, F b) { return _mm_unpacklo_ps(a, b); }
     static int MaskOf(F v) { return _mm_movemask_ps(v); }
     static int MaskOf(I v) { return _mm_movemask_ps(_mm_castsi128_ps(v)); }
     static I Truncate(F v) { return _mm_cvttps_epi32(v); }
@@ -255,6 +257,38 @@ template <class L>
     const I rg = L::Packs32(channel[0], channel[1]), ba = L::Packs32(channel[2], channel[3]);
     const I rb = L::Low16(rg, ba), ga = L::High16(rg, ba);
     out[0] = L::Low16(rb, ga), out[1] = L::High16(rb, ga);
+}
+
+// Whether a row's rasterised colour comes out as the same bytes at every
+// pixel, for a w the same along the row, and those bytes in every lane of
+// `ras` when it does: `ends` holds the row's first and last pixels'
+// offsets in its lanes 0 and 1. A plane's value times w, and its byte, move
+// in one direction only along the row (each operation is monotonic), so
+// bytes alike at both ends are alike between them; where every input and
+// both ends are finite, no pixel between is a NaN. A vignette's colours
+// change by a few millionths across the screen, so most of its rows are
+// one colour.
+template <class L>
+bool RowColourLevel(const LanePlane<L> (&colors)[4], typename L::F w, typename L::F ends, typename L::I ras[4])
+{
+    using F = typename L::F;
+    const F magnitude = L::BitsF(L::SetI(0x7FFFFFFF)), infinity = L::BitsF(L::SetI(0x7F800000));
+    const auto finite = [&](F v) { return L::Less(L::AndF(v, magnitude), infinity); };
+    F ok = finite(w);
+    for (int c = 0; c < 4; ++c) {
+        const F v = L::Mul(colors[c].At(ends), w);
+        ok = L::AndF(ok, L::AndF(L::AndF(finite(colors[c].a), finite(colors[c].dx)),
+                                 L::AndF(finite(colors[c].dyY), finite(v))));
+        ras[c] = LaneByte<L>(v);
+    }
+    if ((L::MaskOf(ok) & 3) != 3) return false;
+    alignas(32) int32_t bytes[4][L::kWidth];
+    for (int c = 0; c < 4; ++c) {
+        L::Store(bytes[c], ras[c]);
+        if (bytes[c][0] != bytes[c][1]) return false;
+    }
+    for (int c = 0; c < 4; ++c) ras[c] = L::SetI(bytes[c][0]);
+    return true;
 }
 
 inline bool SameBits(const ReciprocalPlane& a, const ReciprocalPlane& b)
@@ -511,6 +545,7 @@ struct RowPairs {
     bool active = false;  // built for this row
     LaneWrap wrap = LaneWrap::kLaneByLane;
     uint32_t count = 0;  // entries, one for each pair of neighbours along the changing axis
+    uint32_t from = 0, to = 0;  // the entries built for the row; lanes past the row's ends may read others
     F size;
     I sizeI, last;
     // Entry i: the blended texels i and i + 1 of the changing axis, their
@@ -538,12 +573,49 @@ struct RowPairs {
         }
     }
 
+    // The entries [first, final] a row reads whose changing coordinate is
+    // `ends` at its first pixel (lane 0) and at its last (lane 1), the whole
+    // table where that coordinate is folded at either end or wraps between
+    // them. Along a row the coordinate, its floor and so its entry change in
+    // one direction only (each operation giving them is monotonic), so the
+    // entries at the row's ends bound every pixel's; a lane-by-lane wrap's
+    // entries outside the table send their groups elsewhere. False where no
+    // pixel of the row reads the table.
+    template <class Ends>
+    bool EntriesOf(Ends endsOf, uint32_t& first, uint32_t& final) const
+    {
+        first = 0, final = count - 1;
+        // A table held in registers costs its transposition whatever it
+        // holds, so it is built whole.
+        if (L::kPermutes && count <= kInRegisters) return true;
+        const F ends = endsOf();
+        const F magnitude = L::BitsF(L::SetI(0x7FFFFFFF));
+        if ((L::MaskOf(L::Less(L::AndF(ends, magnitude), L::SetF(kCoordLimit))) & 3) != 3) return true;
+        const I floor = LaneFloor<L>(L::Sub(L::Mul(ends, size), L::SetF(0.5f)));
+        alignas(32) int32_t floors[L::kWidth], at[L::kWidth];
+        L::Store(floors, floor);
+        L::Store(at, LaneLevel<L, true>::PairIndex(floor, wrap, this->last, sizeI));
+        // A repeat of a power-of-two size keeps the floor's low bits: the ends
+        // in different repeats wrap between them.
+        const int32_t lastTexel = int32_t(count) - 2;
+        if (wrap == LaneWrap::kMask && ((floors[0] ^ floors[1]) & ~lastTexel) != 0) return true;
+        const int32_t lo = std::max(std::min(at[0], at[1]), 0);
+        const int32_t hi = std::min(std::max(at[0], at[1]), int32_t(count) - 1);
+        if (lo > hi) return false;
+        first = uint32_t(lo), final = uint32_t(hi);
+        return true;
+    }
+
     // The table for a row of `pixels` whose s and t are `s` and `t`, the
-    // fixed one the same in every lane.
-    void ToRow(const LaneLevel<L, true>& lane, F s, F t, int32_t pixels)
+    // fixed one the same in every lane, and whose changing one endsOf()
+    // gives at its first and last pixels: only the entries the row reads
+    // are built.
+    template <class Ends>
+    void ToRow(const LaneLevel<L, true>& lane, F s, F t, Ends endsOf, int32_t pixels)
     {
         active = false;
-        if (along == Along::kNeither || uint32_t(pixels) < 4 * count) return;
+        if (along == Along::kNeither) return;
+        if (!EntriesOf(endsOf, from, to) || uint32_t(pixels) < 4 * (to - from + 1)) return;
         const bool alongX = along == Along::kX;
         const F fixed = alongX ? t : s;
         const F magnitude = L::BitsF(L::SetI(0x7FFFFFFF));
@@ -562,40 +634,41 @@ struct RowPairs {
         const int32_t row = int32_t(level.width) + 2;
         const auto* const texels = reinterpret_cast<const uint8_t*>(level.bordered);
         const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(int16_t(0x8000));
-        const auto tap = [&](int32_t i) {
-            return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(level.bordered[i])), zero);
-        };
         // Each texel of the changing axis blended along the fixed one, r g b a
-        // in the low four words: below 2^16, so the words' wrapping sums hold it.
-        __m128i previous = zero;
-        const auto storeEntry = [this](int32_t i, __m128i first, __m128i second) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(words + 8 * i), _mm_unpacklo_epi16(first, second));
-        };
+        // as words (below 2^16, so the words' wrapping sums hold it) less
+        // 2^15, then each entry the words of two neighbours side by side.
+        alignas(16) uint64_t blended[kMaxPairs + 2];
+        const int32_t begin = int32_t(from), end = int32_t(to) + 2;  // the texels [begin, end)
         if (alongX) {
+            // Two texels of each row a turn; the second of the last pair may
+            // lie past the row, within the table's two texels at its end.
             const __m128i up = _mm_set1_epi16(int16_t(256 - weights[0])), down = _mm_set1_epi16(int16_t(weights[0]));
-            const int32_t top = at[0] * row;
-            for (int32_t i = 0; i < row; ++i) {
-                const __m128i blended = _mm_add_epi16(_mm_mullo_epi16(tap(top + i), up),
-                                                      _mm_mullo_epi16(tap(top + row + i), down));
-                const __m128i next = _mm_xor_si128(blended, bias);
-                if (i > 0) storeEntry(i - 1, previous, next);
-                previous = next;
+            const uint8_t* const top = texels + 4 * size_t(at[0]) * size_t(row);
+            const auto two = [zero](const uint8_t* p) {
+                return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+            };
+            for (int32_t i = begin; i < end; i += 2) {
+                const __m128i sums = _mm_add_epi16(_mm_mullo_epi16(two(top + 4 * i), up),
+                                                   _mm_mullo_epi16(two(top + 4 * (i + row)), down));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(blended + (i - begin)), _mm_xor_si128(sums, bias));
             }
         } else {
             const __m128i weighted = _mm_set_epi16(int16_t(weights[0]), int16_t(weights[0]), int16_t(weights[0]),
                                                    int16_t(weights[0]), int16_t(256 - weights[0]),
                                                    int16_t(256 - weights[0]), int16_t(256 - weights[0]),
                                                    int16_t(256 - weights[0]));
-            const int32_t rows = int32_t(level.height) + 2;
-            for (int32_t i = 0; i < rows; ++i) {
+            for (int32_t i = begin; i < end; ++i) {
                 const __m128i pair = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(
                                                            texels + 4 * size_t(i * row + at[0]))),
                                                        zero);
                 const __m128i products = _mm_mullo_epi16(pair, weighted);
-                const __m128i next = _mm_xor_si128(_mm_add_epi16(products, _mm_srli_si128(products, 8)), bias);
-                if (i > 0) storeEntry(i - 1, previous, next);
-                previous = next;
+                const __m128i sum = _mm_xor_si128(_mm_add_epi16(products, _mm_srli_si128(products, 8)), bias);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(blended + (i - begin)), sum);
             }
+        }
+        for (int32_t i = begin; i + 1 < end; ++i) {
+            const __m128i both = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blended + (i - begin)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(words + 8 * i), _mm_unpacklo_epi16(both, _mm_srli_si128(both, 8)));
         }
         active = true;
         if constexpr (L::kPermutes) {
@@ -614,8 +687,8 @@ struct RowPairs {
             __m128i entry[4];
             for (uint32_t j = 0; j < 4; ++j) {
                 const uint32_t i = 4 * b + j;
-                entry[j] = i < count ? _mm_load_si128(reinterpret_cast<const __m128i*>(words + 8 * i))
-                                     : _mm_setzero_si128();
+                entry[j] = i >= from && i <= to ? _mm_load_si128(reinterpret_cast<const __m128i*>(words + 8 * i))
+                                                : _mm_setzero_si128();
             }
             if (b >= blocks) {
                 for (__m128i& c : channel[b]) c = _mm_setzero_si128();
@@ -732,7 +805,9 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
             return NoRowPairs{};
         }
     }();
-    bool rowNaN = false;
+    // Rows whose colour is the same at every pixel though its planes are
+    // not level take it once a row as well.
+    bool rowLevel = rasLevel, rowNaN = false;
     typename L::I rowSrc[2] = {};
     const I keep = L::SetI(int32_t(prog.writer.keep)), take = L::SetI(int32_t(prog.writer.take));
     const I set = L::SetI(int32_t(prog.writer.set));
@@ -785,7 +860,7 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         // Unordered is true where either side is a NaN.
         if constexpr (kTexels == Texels::kKnown) {
             if (zCompare && L::MaskOf(L::Unordered(z, z)) != 0) return false;
-        } else if (rasLevel) {
+        } else if (rowLevel) {
             wl = w.once;
             if (rowNaN || (zCompare && L::MaskOf(L::Unordered(z, z)) != 0)) return false;
         } else {
@@ -808,7 +883,7 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         I src[2];
         if constexpr (kTexels == Texels::kKnown) {
             src[0] = src[1] = knownWords;
-        } else if (rasLevel) {
+        } else if (rowLevel) {
             src[0] = rowSrc[0], src[1] = rowSrc[1];
         } else {
             I ras[4];
@@ -882,12 +957,28 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
                 for (int c = 0; c < 4; ++c) rasF[c] = L::Mul(colors[c].row, w.once), ras[c] = LaneByte<L>(rasF[c]);
                 rowNaN = L::MaskOf(L::OrF(L::Unordered(rasF[0], rasF[1]), L::Unordered(rasF[2], rasF[3]))) != 0;
                 PixelWords<L>(ras, rowSrc);
+            } else {
+                rowLevel = false;
+                const auto offset = [&](int32_t x) { return L::Sub(L::Add(L::SetF(float(x)), centres), origin); };
+                typename L::I ras[4];
+                if (w.Level() && xb - xa > kWidth &&
+                    RowColourLevel<L>(colors, w.once, L::Firsts(offset(xa), offset(xb - 1)), ras)) {
+                    rowLevel = true, rowNaN = false;
+                    PixelWords<L>(ras, rowSrc);
+                }
             }
         }
         if constexpr (kTexels == Texels::kLinear) {
             if (pairs.along != RowPairs<L>::Along::kNeither) {
                 const F inv = invLevel ? (sharedW ? w.once : invQ.once) : L::SetF(0.0f);
-                pairs.ToRow(level, L::Mul(texS.row, inv), L::Mul(texT.row, inv), xb - xa);
+                // The changing coordinate at the row's first and last pixel
+                // centres, as their groups work it out.
+                const auto ends = [&] {
+                    const LanePlane<L>& changing = pairs.along == RowPairs<L>::Along::kX ? texS : texT;
+                    const auto at = [&](int32_t x) { return L::Mul(changing.At(L::Sub(L::Add(L::SetF(float(x)), centres), origin)), inv); };
+                    return L::Firsts(at(xa), at(xb - 1));
+                };
+                pairs.ToRow(level, L::Mul(texS.row, inv), L::Mul(texT.row, inv), ends, xb - xa);
             }
         }
         uint32_t* const color = colorBuffer + size_t(y) * GX_EFB_WIDTH;

@@ -114,13 +114,17 @@ struct Lanes8 {
     // lanes hold lanes k and k + 4 side by side.
     template <class At>
     [[gnu::always_inline]] static I Gather(At at, int k) { return _mm256_set_m128i(at(k + 4), at(k)); }
-    // Two texels' bytes, r, g, b, a, at the bottom of each half, as their
-    // channels' words side by side: r0 r1 g0 g1 b0 b1 a0 a1.
-    static I TapWords(I v)
+    // Two positions of a bordered table in each half (a texel, the one under
+    // it, then the next texel and the one under that) as the channels' words
+    // side by side, r0 r1 g0 g1 b0 b1 a0 a1, of the upper texels and of the
+    // lower.
+    static void TapRows(I v, I& upper, I& lower)
     {
-        const I order = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,
-                                          0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
-        return _mm256_shuffle_epi8(v, order);
+        const I top = _mm256_setr_epi8(0, -1, 8, -1, 1, -1, 9, -1, 2, -1, 10, -1, 3, -1, 11, -1,
+                                        0, -1, 8, -1, 1, -1, 9, -1, 2, -1, 10, -1, 3, -1, 11, -1);
+        const I bottom = _mm256_setr_epi8(4, -1, 12, -1, 5, -1, 13, -1, 6, -1, 14, -1, 7, -1, 15, -1,
+                                           4, -1, 12, -1, 5, -1, 13, -1, 6, -1, 14, -1, 7, -1, 15, -1);
+        upper = _mm256_shuffle_epi8(v, top), lower = _mm256_shuffle_epi8(v, bottom);
     }
 };
 

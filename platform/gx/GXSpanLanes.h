@@ -166,12 +166,13 @@ struct Lanes4 {
     // Lane k of the group of four lanes, from what `at` gives for lane k.
     template <class At>
     [[gnu::always_inline]] static I Gather(At at, int k) { return at(k); }
-    // Two texels' bytes, r, g, b, a, at the bottom of each group of four
-    // lanes, as their channels' words side by side: r0 r1 g0 g1 b0 b1 a0 a1.
-    static I TapWords(I v)
+    // Two positions of a bordered table (a texel, the one under it, then
+    // the next texel and the one under that) as the channels' words side by
+    // side, r0 r1 g0 g1 b0 b1 a0 a1, of the upper texels and of the lower.
+    static void TapRows(I v, I& upper, I& lower)
     {
-        const I bytes = _mm_unpacklo_epi8(v, _mm_srli_si128(v, 4));
-        return _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+        const I bytes = _mm_unpacklo_epi8(v, _mm_srli_si128(v, 8));
+        upper = _mm_unpacklo_epi8(bytes, _mm_setzero_si128()), lower = _mm_unpackhi_epi8(bytes, _mm_setzero_si128());
     }
 };
 
@@ -342,14 +343,13 @@ struct LaneLevel {
     I sizeX, sizeY;
     I lastX, lastY;
     I rowStep;
-    int32_t below;  // bilinear: from a texel of the bordered table to the one under it
     LaneWrap wrapX, wrapY;
     bool addressable;
     LaneLevel(const TextureLevel& l, const TextureSampler& sampler)
         : level(l), width(L::SetF(float(l.width))), height(L::SetF(float(l.height))),
           sizeX(L::SetI(int32_t(l.width))), sizeY(L::SetI(int32_t(l.height))),
           lastX(L::SetI(int32_t(l.width) - 1)), lastY(L::SetI(int32_t(l.height) - 1)),
-          rowStep(L::SetI(int32_t(l.width + 2 * kLinear) << 16 | 1)), below(int32_t(l.width) + 2),
+          rowStep(L::SetI(int32_t(l.width + 2 * kLinear) << 16 | 1)),
           wrapX(LaneWrapOf(sampler.tex.wrapS, l.width)), wrapY(LaneWrapOf(sampler.tex.wrapT, l.height)),
           addressable(kLinear ? l.bordered != nullptr : l.width <= 0x7FFF && l.height <= 0x7FFF)
     {
@@ -387,8 +387,8 @@ struct LaneLevel {
         const I index = L::Add32(v, L::SetI(1));
         return wrap == LaneWrap::kClamp ? Wrapped(index, wrap, size) : index;
     }
-    // Bilinear: both rows of taps of every lane asked for ahead of their
-    // reads, for a bordered table too large to stay in the cache.
+    // Bilinear: the taps of every lane asked for ahead of their reads, for a
+    // bordered table too large to stay in the cache.
     [[gnu::always_inline]] void Prefetch(typename L::F s, typename L::F t) const
     {
         if (!Unfolded<L>(s, t)) return;
@@ -400,7 +400,6 @@ struct LaneLevel {
         L::Store(at, L::MulAdd16(L::Or(L::Left(row, 16), column), rowStep));
         for (int i = 0; i < L::kWidth; ++i) {
             _mm_prefetch(reinterpret_cast<const char*>(level.bordered + at[i]), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(level.bordered + at[i] + below), _MM_HINT_T0);
         }
     }
     bool PairsInside(I column, I row) const
@@ -476,8 +475,8 @@ template <class L>
 
 // The bilinear texels of the lanes in `lanes` at (s, t), as LaneNearest
 // gives them: the coordinates scaled, floored and weighted in lanes, and
-// where every lane's taps are in the level's bordered table, each row's two
-// taps read with one load, their channels set side by side as words, and
+// where every lane's taps are in the level's bordered table, its four taps
+// read with one load, each row's channels set side by side as words, and
 // blended in lanes, (top * (256 - wy) +
 // bottom * wy + 2^15) >> 16 with each row's top * 256 + (bottom - top) * wy
 // and each row's blend by wx one multiply-add of its words.
@@ -500,21 +499,17 @@ template <class L>
             const I wy = L::Truncate(L::Mul(L::Sub(v, L::ToFloat(y0)), scale));
             // 256 - wx in each lane's low word, wx in its high one.
             const I wxs = L::Or(L::Sub32(L::SetI(256), wx), L::Left(wx, 16));
-            // The upper taps' texels, unsigned so their loads need no
-            // widening.
-            const I first = L::MulAdd16(L::Or(L::Left(row, 16), column), lane.rowStep);
-            alignas(32) uint32_t at[kWidth], under[kWidth];
-            L::Store(at, first);
-            L::Store(under, L::Add32(first, L::SetI(lane.below)));
-            const uint32_t* const texels = level.bordered;
-            const auto load = [](const uint32_t* p) __attribute__((always_inline)) {
+            // The taps' positions, unsigned so their loads need no widening.
+            alignas(32) uint32_t at[kWidth];
+            L::Store(at, L::MulAdd16(L::Or(L::Left(row, 16), column), lane.rowStep));
+            const uint64_t* const positions = level.bordered;
+            const auto load = [](const uint64_t* p) __attribute__((always_inline)) {
                 return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             };
             ForEachOfFour([&](auto k) __attribute__((always_inline)) {
-                const I top = L::TapWords(
-                    L::Gather([&](int i) __attribute__((always_inline)) { return load(texels + at[i]); }, k));
-                const I bottom = L::TapWords(
-                    L::Gather([&](int i) __attribute__((always_inline)) { return load(texels + under[i]); }, k));
+                I top, bottom;
+                L::TapRows(L::Gather([&](int i) __attribute__((always_inline)) { return load(positions + at[i]); }, k),
+                           top, bottom);
                 const I weights = L::template Broadcast<k>(wxs);
                 const I upper = L::MulAdd16(top, weights), lower = L::MulAdd16(bottom, weights);
                 const I rows = L::Add32(L::Left(upper, 8), L::MulLow32(L::Sub32(lower, upper), L::template Broadcast<k>(wy)));
@@ -631,43 +626,23 @@ struct RowPairs {
         const TextureLevel& level = lane.level;
         const int32_t fixedSize = int32_t(alongX ? level.height : level.width);
         if (at[0] < 0 || at[0] > fixedSize) return;
-        const int32_t row = int32_t(level.width) + 2;
-        const auto* const texels = reinterpret_cast<const uint8_t*>(level.bordered);
+        const size_t row = size_t(level.width) + 2;
         const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(int16_t(0x8000));
-        // Each texel of the changing axis blended along the fixed one, r g b a
-        // as words (below 2^16, so the words' wrapping sums hold it) less
-        // 2^15, then each entry the words of two neighbours side by side.
-        alignas(16) uint64_t blended[kMaxPairs + 2];
-        const int32_t begin = int32_t(from), end = int32_t(to) + 2;  // the texels [begin, end)
-        if (alongX) {
-            // Two texels of each row a turn; the second of the last pair may
-            // lie past the row, within the table's two texels at its end.
-            const __m128i up = _mm_set1_epi16(int16_t(256 - weights[0])), down = _mm_set1_epi16(int16_t(weights[0]));
-            const uint8_t* const top = texels + 4 * size_t(at[0]) * size_t(row);
-            const auto two = [zero](const uint8_t* p) {
-                return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-            };
-            for (int32_t i = begin; i < end; i += 2) {
-                const __m128i sums = _mm_add_epi16(_mm_mullo_epi16(two(top + 4 * i), up),
-                                                   _mm_mullo_epi16(two(top + 4 * (i + row)), down));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(blended + (i - begin)), _mm_xor_si128(sums, bias));
-            }
-        } else {
-            const __m128i weighted = _mm_set_epi16(int16_t(weights[0]), int16_t(weights[0]), int16_t(weights[0]),
-                                                   int16_t(weights[0]), int16_t(256 - weights[0]),
-                                                   int16_t(256 - weights[0]), int16_t(256 - weights[0]),
-                                                   int16_t(256 - weights[0]));
-            for (int32_t i = begin; i < end; ++i) {
-                const __m128i pair = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(
-                                                           texels + 4 * size_t(i * row + at[0]))),
-                                                       zero);
-                const __m128i products = _mm_mullo_epi16(pair, weighted);
-                const __m128i sum = _mm_xor_si128(_mm_add_epi16(products, _mm_srli_si128(products, 8)), bias);
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(blended + (i - begin)), sum);
-            }
-        }
-        for (int32_t i = begin; i + 1 < end; ++i) {
-            const __m128i both = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blended + (i - begin)));
+        const __m128i up = _mm_set1_epi16(int16_t(256 - weights[0])), down = _mm_set1_epi16(int16_t(weights[0]));
+        // Entry i from two positions of the table, as words: along x the
+        // texels i and i + 1 of the fixed row and the ones under them, along
+        // y the texels of the fixed column and the next in rows i and i + 1.
+        // Each of the two blended along the fixed axis, r g b a as words
+        // (below 2^16, so the words' wrapping sums hold it) less 2^15, then
+        // set side by side.
+        for (uint32_t i = from; i <= to; ++i) {
+            const size_t at0 = size_t(at[0]);
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                level.bordered + (alongX ? at0 * row + i : size_t(i) * row + at0)));
+            const __m128i first = _mm_unpacklo_epi8(v, zero), second = _mm_unpackhi_epi8(v, zero);
+            const __m128i near = alongX ? _mm_unpacklo_epi64(first, second) : first;
+            const __m128i far = alongX ? _mm_unpackhi_epi64(first, second) : second;
+            const __m128i both = _mm_xor_si128(_mm_add_epi16(_mm_mullo_epi16(near, up), _mm_mullo_epi16(far, down)), bias);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(words + 8 * i), _mm_unpacklo_epi16(both, _mm_srli_si128(both, 8)));
         }
         active = true;

@@ -164,11 +164,19 @@ void ReplayFrame(benchmark::State& state, uint32_t threads)
         return true;
     };
     if (differs()) return;
-    const double start = OSGetProcessCpuMillisecondsForHost();
-    const auto wallStart = std::chrono::steady_clock::now();
-    for (auto _ : state) GXReplayFrameForHost(*s_replay, frame, false);
-    const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
-    const double cpuMs = OSGetProcessCpuMillisecondsForHost() - start;
+    // Only the drawing is timed: putting back the buffer the frame started
+    // with, two and a half megabytes, is the replay's work, not a frame's.
+    double cpuMs = 0, wallMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        GXReplayRestoreForHost(*s_replay, frame);
+        state.ResumeTiming();
+        const double start = OSGetProcessCpuMillisecondsForHost();
+        const auto wallStart = std::chrono::steady_clock::now();
+        GXReplayFrameForHost(*s_replay, frame, false);
+        wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+        cpuMs += OSGetProcessCpuMillisecondsForHost() - start;
+    }
     if (differs()) return;
     ReportFrameCounters(state, cpuMs);
     const double wallPerFrame = wallMs / double(state.iterations());

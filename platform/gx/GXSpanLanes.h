@@ -714,13 +714,15 @@ struct RowPairs {
                 return true;
             }
         }
-        alignas(32) int32_t at[kWidth];
-        L::Store(at, index);
+        // The entries' byte offsets, unsigned so their loads need no widening.
+        alignas(32) uint32_t at[kWidth];
+        L::Store(at, L::Left(index, 4));
+        const auto* const entries = reinterpret_cast<const uint8_t*>(words);
         I px[4];
         ForEachOfFour([&](auto k) __attribute__((always_inline)) {
             const I pairs = L::Gather(
                 [&](int i) __attribute__((always_inline)) {
-                    return _mm_load_si128(reinterpret_cast<const __m128i*>(words + 8 * at[i]));
+                    return _mm_load_si128(reinterpret_cast<const __m128i*>(entries + at[i]));
                 },
                 k);
             px[k] = L::Right(L::Add32(L::MulAdd16(pairs, L::template Broadcast<k>(weights)), bias), 16);

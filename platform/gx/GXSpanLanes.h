@@ -832,7 +832,8 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
             StoreGroup<L, kMasked>(at, inside, v);
         };
         const F fx = L::Sub(xs, origin);
-        const F z = depth.At(fx);
+        // A depth nothing compares is not worked out.
+        const F z = zCompare ? depth.At(fx) : fx;
         F wl, rasF[4] = {};
         // Unordered is true where either side is a NaN.
         if constexpr (kTexels == Texels::kKnown) {
@@ -875,16 +876,18 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
             const auto fromTaps = [&texels](const I px[4]) __attribute__((always_inline)) {
                 texels[0] = L::Packs32(px[0], px[1]), texels[1] = L::Packs32(px[2], px[3]);  // 0..255 already
             };
-            const F s = L::Mul(texS.At(fx), inv), t = L::Mul(texT.At(fx), inv);
+            // A row's table reads only the coordinate that changes along it.
+            const auto sAt = [&]() __attribute__((always_inline)) { return L::Mul(texS.At(fx), inv); };
+            const auto tAt = [&]() __attribute__((always_inline)) { return L::Mul(texT.At(fx), inv); };
             if constexpr (kTexels == Texels::kLinear) {
-                if (!pairs.active || !pairs.Read(pairs.along == RowPairs<L>::Along::kX ? s : t, texels)) {
+                if (!pairs.active || !pairs.Read(pairs.along == RowPairs<L>::Along::kX ? sAt() : tAt(), texels)) {
                     I px[4];
-                    LaneBilinear<L>(sampler, level, s, t, passed, px);
+                    LaneBilinear<L>(sampler, level, sAt(), tAt(), passed, px);
                     fromTaps(px);
                 }
             } else {
                 I px[4];
-                LaneNearest<L>(sampler, level, s, t, passed, px);
+                LaneNearest<L>(sampler, level, sAt(), tAt(), passed, px);
                 fromTaps(px);
             }
 #pragma GCC unroll 2

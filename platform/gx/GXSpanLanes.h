@@ -818,6 +818,12 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
     uint64_t known = 0;
     for (int c = 0; c < 4; ++c) known |= uint64_t(ToByte(p.color[c].a * p.w.once)) << (16 * c);
     const I knownWords = L::SetQ(known);
+    // What a known colour's blend by its alpha takes from the colour alone,
+    // in the buffer's order of words, worked out once: the words' sums wrap
+    // alike in any order.
+    const I knownAlpha = L::FirstWord(L::ReverseWords(knownWords));
+    const I knownInverse = L::Sub16(L::SetI(0x00FF00FF), knownAlpha);
+    const I knownBase = L::Add16(L::Mul16(L::ReverseWords(knownWords), knownAlpha), L::SetI(0x007F007F));
     // The group of pixels whose centres are `xs`, read from and written to
     // colorAt and depthAt, its lanes outside `inside` left as they are.
     // False, with nothing written, for a group the scalar loop must draw.
@@ -915,8 +921,13 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
             I q[2];
 #pragma GCC unroll 2
             for (int h = 0; h < 2; ++h) {
-                const I a = L::FirstWord(src[h]), inverse = L::Sub16(L::SetI(0x00FF00FF), a);
-                const I sum = L::Add16(L::Add16(L::Mul16(src[h], a), L::Mul16(dst[h], inverse)), L::SetI(0x007F007F));
+                I sum;
+                if constexpr (kTexels == Texels::kKnown) {
+                    sum = L::Add16(knownBase, L::Mul16(dst[h], knownInverse));
+                } else {
+                    const I a = L::FirstWord(src[h]), inverse = L::Sub16(L::SetI(0x00FF00FF), a);
+                    sum = L::Add16(L::Add16(L::Mul16(src[h], a), L::Mul16(dst[h], inverse)), L::SetI(0x007F007F));
+                }
                 q[h] = L::Right16(L::Add16(L::Add16(sum, L::SetI(0x00010001)), L::Right16(sum, 8)), 8);
             }
             out = L::PackBytes(q[0], q[1]);

@@ -405,6 +405,18 @@ const SpanCase kSpanCases[] = {
          GXTestQuad(0.1f, 0.2f, 0.9f, 0.7f, 0.3f, {30, 200, 120, 90});
      },
      true},
+    // Every shade under a known colour whose alpha and its complement share
+    // no factor with 255, so the blend's sums reach every remainder of 255
+    // and each way its quotient rounds.
+    {"one colour blended by alpha over the shades of corner colours",
+     [] {
+         GXTestSetUpScene();
+         DrawSpanQuads(false);
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+         GXSetZMode(GX_FALSE, GX_NEVER, GX_FALSE);
+         GXTestQuad(0.0f, 0.0f, 1.0f, 1.0f, 0.3f, {30, 200, 121, 97});
+     },
+     true},
     {"a second pass over the first's depths, blended by alpha",
      [] {
          GXTestSetUpTexturedScene();

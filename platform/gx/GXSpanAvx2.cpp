@@ -1,9 +1,10 @@
 // The span shaders' lanes eight pixels wide in AVX2, for a CPU that has it:
 // the same operations as the baseline's four lanes, lane for lane, so the
-// same bits (no fused multiply-add). Only the lanes' own code takes the
-// encoding; the headers it shares with the rest of the rasteriser are read
-// first, so nothing built here in AVX2 can stand in for their code on a CPU
-// without it.
+// same bits (no fused multiply-add); and an RGBA8 texture copy's rows eight
+// pixels at a time, the bytes StoreTexel writes. Only the lanes' own code
+// takes the encoding; the headers it shares with the rest of the rasteriser
+// are read first, so nothing built here in AVX2 can stand in for their code
+// on a CPU without it.
 #include "platform/gx/GXCapture.h"
 #include "platform/gx/GXLanes.h"
 #include "platform/gx/GXPixelMath.h"
@@ -135,6 +136,26 @@ void gx_internal::SpansInLanesAvx2(const PixelProgram& prog, const SpanPlanes& p
                                    uint32_t count)
 {
     SpansInLanes<Lanes8>(prog, planes, rows, count);
+}
+
+uint32_t gx_internal::StoreRGBA8GroupsAvx2(uint8_t* row, uint32_t width, const uint32_t* pixels)
+{
+    // A pixel's bytes are a, b, g, r: each half's four pixels become their
+    // alpha and red pairs, then their green and blue pairs, a tile row each.
+    const __m256i order = _mm256_setr_epi8(0, 3, 4, 7, 8, 11, 12, 15, 2, 1, 6, 5, 10, 9, 14, 13,
+                                           0, 3, 4, 7, 8, 11, 12, 15, 2, 1, 6, 5, 10, 9, 14, 13);
+    uint32_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i pixels8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + x));
+        const __m256i pairs = _mm256_shuffle_epi8(pixels8, order);
+        const __m128i halves[2] = {_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1)};
+        uint8_t* const tile = row + size_t(x / 4) * 64;
+        for (int h = 0; h < 2; ++h) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(tile + 64 * h), halves[h]);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(tile + 64 * h + 32), _mm_unpackhi_epi64(halves[h], halves[h]));
+        }
+    }
+    return x;
 }
 
 #if defined(__clang__)

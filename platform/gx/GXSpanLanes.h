@@ -642,8 +642,10 @@ struct RowPairs {
             const __m128i first = _mm_unpacklo_epi8(v, zero), second = _mm_unpackhi_epi8(v, zero);
             const __m128i near = alongX ? _mm_unpacklo_epi64(first, second) : first;
             const __m128i far = alongX ? _mm_unpackhi_epi64(first, second) : second;
-            const __m128i both = _mm_xor_si128(_mm_add_epi16(_mm_mullo_epi16(near, up), _mm_mullo_epi16(far, down)), bias);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(words + 8 * i), _mm_unpacklo_epi16(both, _mm_srli_si128(both, 8)));
+            const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(near, up), _mm_mullo_epi16(far, down));
+            const __m128i both = _mm_xor_si128(sum, bias);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(words + 8 * i),
+                             _mm_unpacklo_epi16(both, _mm_srli_si128(both, 8)));
         }
         active = true;
         if constexpr (L::kPermutes) {
@@ -966,7 +968,9 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
                 // centres, as their groups work it out.
                 const auto ends = [&] {
                     const LanePlane<L>& changing = pairs.along == RowPairs<L>::Along::kX ? texS : texT;
-                    const auto at = [&](int32_t x) { return L::Mul(changing.At(L::Sub(L::Add(L::SetF(float(x)), centres), origin)), inv); };
+                    const auto at = [&](int32_t x) {
+                        return L::Mul(changing.At(L::Sub(L::Add(L::SetF(float(x)), centres), origin)), inv);
+                    };
                     return L::Firsts(at(xa), at(xb - 1));
                 };
                 pairs.ToRow(level, L::Mul(texS.row, inv), L::Mul(texT.row, inv), ends, xb - xa);

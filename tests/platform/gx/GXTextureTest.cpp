@@ -400,7 +400,8 @@ TEST_F(GXTextureTest, AnRGBA8CopyPutsEachPixelInItsTileAndHoldsTheBufferEdge)
     for (const GXSpanShading shading : {GXSpanShading::kLanes, GXSpanShading::kBaselineLanes}) {
         GXSetSpanShadingForHost(shading);
         for (const auto& c : copies) {
-            SCOPED_TRACE(testing::Message() << c.left << " wide " << c.width << (shading == GXSpanShading::kLanes ? " widest" : " baseline"));
+            SCOPED_TRACE(testing::Message() << c.left << " wide " << c.width
+                                            << (shading == GXSpanShading::kLanes ? " widest" : " baseline"));
             for (uint32_t y = c.top; y < std::min<uint32_t>(c.top + c.height, GX_EFB_HEIGHT); ++y) {
                 for (uint32_t x = c.left; x < std::min<uint32_t>(c.left + c.width, GX_EFB_WIDTH); ++x) {
                     GXPokeARGB(uint16_t(x), uint16_t(y), argbAt(x, y));

@@ -577,7 +577,7 @@ struct RowPairs {
     // entries outside the table send their groups elsewhere. False where no
     // pixel of the row reads the table.
     template <class Ends>
-    bool EntriesOf(Ends endsOf, uint32_t& first, uint32_t& final) const
+    bool EntriesOf(const Ends& endsOf, uint32_t& first, uint32_t& final) const
     {
         first = 0, final = count - 1;
         // A table held in registers costs its transposition whatever it
@@ -606,7 +606,7 @@ struct RowPairs {
     // gives at its first and last pixels: only the entries the row reads
     // are built.
     template <class Ends>
-    void ToRow(const LaneLevel<L, true>& lane, F s, F t, Ends endsOf, int32_t pixels)
+    void ToRow(const LaneLevel<L, true>& lane, F s, F t, const Ends& endsOf, int32_t pixels)
     {
         active = false;
         if (along == Along::kNeither) return;

@@ -4,7 +4,7 @@
 // the lot has no room for, only plays the refusal: nothing is charged or
 // hidden. Placement itself (the tools, the build/buy display, the payment
 // once the thing stands) belongs to the interactor manager; this screen
-// only hides for it.
+// hides for it, starts it once hidden and pays when it hands back.
 #include "target/game/ui/targets/KFTTarget.h"
 
 #include "common/base/stdio/NumberRead.h"
@@ -15,6 +15,7 @@
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/interactor/BlueprintInteractor.h"
+#include "target/game/simulator/object/PlanManager.h"
 #include "target/game/simulator/object/cXObject.h"
 #include "target/game/ui/core/UIScreenID.h"
 #include "target/game/ui/targets/H2DTarget.h"
@@ -222,6 +223,7 @@ void KFTTarget::SetVariable(const char* name, const char* value)
 {
     if (varcmp(name, "KFT_Accept")) return Accept();
     if (varcmp(name, "KFT_Cancel")) return end_dialog(false);
+    if (varcmp(name, "KFT_HideCallback")) return StartPlacement();
     if (varcmp(name, "KFT_Hi")) {
         const int32_t cell = AtoI(value);
         if (cell >= int32_t(m_records.size())) return;
@@ -253,6 +255,7 @@ void KFTTarget::Update()
                               m_WiiMoteToGridInteractor);
     }
     m_FireMarshall.LaunchWarnings();
+    m_InteractorManager.Update();
 }
 
 // ---- Pictures
@@ -318,6 +321,31 @@ void KFTTarget::Accept()
     if (!fits || !m_FireMarshall.AllowPlacement()) return KFTPlay(kRefuseSound);
     VisibilityCallFunction(false);
     KFTPlay(kAcceptSound);
+}
+
+void KFTTarget::StartPlacement()
+{
+    KFTRecord* const record = GetCurrentItem();
+    // Only the hide of an accepted placement starts one, and only one.
+    if (!record || m_bInToolMode || record->id != m_planCrafted) return;
+    GameData::SetBuildBuyMode(true);
+    const eKFTIMToolMode mode = FindHutData(record->id) ? eKFTIMToolMode_huts : eKFTIMToolMode_objects;
+    m_InteractorManager.EnterToolMode(this, record, mode);
+}
+
+void KFTTarget::ExitBBHMode(bool placed)
+{
+    if (placed) {
+        PlanManager* const plans = PlanManager::GetInstance();
+        const Plan plan = plans ? plans->GetPlanByID(m_planCrafted) : Plan();
+        // Refused when the resources have gone meanwhile; the list is
+        // rebuilt all the same.
+        if (plan) plan.ChargeTheVokForThePlan();
+        DeleteAllRecords();
+        PopulateRecordsForMode(m_mode);
+    }
+    VisibilityCallFunction(true);
+    UISimulatorSupport::play_sound(KFTInteractorManager::kReturnSound);
 }
 
 void KFTTarget::end_dialog(bool crafted)

@@ -14,7 +14,6 @@
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/core/UIDialog.h"
-#include "target/game/ui/targets/CLPTarget.h"
 #include "target/game/ui/targets/COLTarget.h"
 #include "target/game/ui/targets/GOLTarget.h"
 #include "target/game/ui/targets/H2DTarget.h"
@@ -157,9 +156,7 @@ protected:
         }
         m_h2d.reset();
         ReleasePauseMenuMovie();
-        for (auto* setReady : {&NV5Target::SetFlashScreenReadyForTest, &PLNTarget::SetFlashScreenReadyForTest,
-                               &CLPTarget::SetFlashScreenReadyForTest})
-            setReady(true);
+        NV5Target::SetFlashScreenReadyForTest(true);
         InteractorModule::InteractorManager::ResetForTest();
         _wiiHomeButton.Disable(0, 0);
         GameData::ResetForTest();

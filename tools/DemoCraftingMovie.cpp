@@ -62,7 +62,10 @@ ScreenMovieTable DemoKFTTable()
         t.fields.push_back(KFTLiveField("KFT_ptsName" + n, {kKFTRequirementLeft + 40.0f, top}, 180.0f, "KFT_PTSName" + n));
         t.pictures.push_back({"KFT_MotiveIcon" + n, {kKFTLeft + 40.0f * float(i), 390.0f}, kKFTRowIcon, kKFTRowIcon});
     }
+    // The list steps aside while its plan is placed, and comes back.
     t.functions = {{"kftHide", kKFTTweenFrames, "KFT_HideCallback"}, {"kftShow", kKFTTweenFrames, "KFT_ShowCallback"}};
+    t.functions[0].screenVisible = 0;
+    t.functions[1].screenVisible = 1;
     t.keys = {{'t', "1", "KFT_Cancel"}};
     return t;
 }

@@ -473,7 +473,7 @@ void AddCraftingTables(InventoryTablesData& inventory, ProgressTables& progress)
     hut.type = 5;  // a hut
     hut.guid = KFTTarget::FindHutData(kHutPlan)->placementObjectGuid;
     hut.catalog = CraftCatalog(712, u"HUT", u"A ROOF OVER YOUR HEAD", kHutIcon, 11);
-    hut.resources = {{kStoneToken, 4, stone}, {kStickToken, 6, stick}};
+    hut.resources = {{kStoneToken, kHutStones, stone}, {kStickToken, kHutSticks, stick}};
     hut.unlocks = {fromStart};
     progress.plans.insert(progress.plans.end(), {axe, seat, hut});
 }
@@ -653,6 +653,15 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     benchShown.states[0].SetModelID(demo_objects::kBoxModelIds[2]);
     types.resData.push_back(benchShown);
     types.treeTables.push_back(CraftTable());
+    // The demo hut's placement marker, the type the hut-place tool carries
+    // under the cursor; after the bench, drawn as a grid tile.
+    types.functionTables.push_back(EntryPoints(res, kObjectMainTree, kGridTileInitTree));
+    types.definitions.push_back(TypeRow(res++, KFTTarget::FindHutData(kHutPlan)->placementObjectGuid, 1));
+    ObjectDataResData marker;
+    marker.definition = types.definitions.size() - 1;
+    marker.states.resize(1);
+    marker.states[0].SetModelID(demo_objects::kGridTileModelId);
+    types.resData.push_back(marker);
 
     // One slot: a person stands a tile in front of the object (direction 0),
     // facing it.
@@ -897,6 +906,14 @@ WriteStatus PopulateLotOne(const DemoWorldSize& size)
     }
     if (size.crafting) {
         if (WriteStatus placed = PlaceCrafting(*family); !placed.Ok()) return placed;
+    }
+    if (size.hutResources) {
+        InventoryItems* const inventory = family->GetInventory();
+        inventory->AddTokenItem(kStoneToken, kHutStones);
+        inventory->AddTokenItem(kStickToken, kHutSticks);
+        if (inventory->GetTokenItemCount(kStoneToken) < kHutStones ||
+            inventory->GetTokenItemCount(kStickToken) < kHutSticks)
+            return WriteStatus::Failure("the demo hut's resources are not in the inventory");
     }
     BuildHut(*world);
     return WriteStatus::Success();

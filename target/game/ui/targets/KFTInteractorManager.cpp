@@ -8,6 +8,7 @@
 // text left the screen hidden with no tool in hand.
 #include "target/game/ui/targets/KFTInteractorManager.h"
 
+#include "common/base/stdio/DbgTrace.h"
 #include "common/engine/core/FrameGlobals.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/interactor/HutPlaceManipulator.h"
@@ -96,8 +97,11 @@ void KFTInteractorManager::EnterPlaceMode()
     params.m_ObjectGUID = m_Item->guid;
     params.m_IsInventoryMode = true;
     params.m_ColorIndex = 0;
-    if (m_Item->guid == 0 || !InteractorModule::InteractorManager::GetSingleton()->ChangeActiveInteractor(&params))
-        ExitInteractionMode(false);
+    const bool started =
+        m_Item->guid != 0 && InteractorModule::InteractorManager::GetSingleton()->ChangeActiveInteractor(&params);
+    ULMDbgTrace("crafting: frame %u place tool for type 0x%08X%s\n", _framecount, uint32_t(m_Item->guid),
+                started ? "" : " refused");
+    if (!started) ExitInteractionMode(false);
 }
 
 void KFTInteractorManager::EnterHutPlacementMode(int32_t planId)
@@ -113,8 +117,10 @@ void KFTInteractorManager::EnterHutPlacementMode(int32_t planId)
     params.m_ColorIndex = 0;
     params.m_binaryGUID = hut->binaryGuid;
     params.m_ObjectGUID = uint32_t(hut->placementObjectGuid);
-    if (!InteractorModule::InteractorManager::GetSingleton()->ChangeActiveInteractor(&params))
-        ExitInteractionMode(false);
+    const bool started = InteractorModule::InteractorManager::GetSingleton()->ChangeActiveInteractor(&params);
+    ULMDbgTrace("crafting: frame %u hut-place tool for recipe 0x%08X%s\n", _framecount, uint32_t(hut->binaryGuid),
+                started ? "" : " refused");
+    if (!started) ExitInteractionMode(false);
 }
 
 // ---- The tools' notices
@@ -176,6 +182,7 @@ bool KFTInteractorManager::CommonCallback(const CallbackData* data)
 
 void KFTInteractorManager::StartExitCountdown()
 {
+    ULMDbgTrace("crafting: frame %u plan %d stands\n", _framecount, int(m_Item->id));
     UISimulatorSupport::play_sound(kPlacedSound);
     m_pKFTTarget->UpdateFireCode();
     m_counterExitInteractionMode = kExitDelay;

@@ -7,7 +7,9 @@
 // hides for it, starts it once hidden and pays when it hands back.
 #include "target/game/ui/targets/KFTTarget.h"
 
+#include "common/base/stdio/DbgTrace.h"
 #include "common/base/stdio/NumberRead.h"
+#include "common/engine/core/FrameGlobals.h"
 #include "common/engine/core/EController.h"
 #include "common/engine/core/EControllerManager.h"
 #include "target/game/camera/EVoksCam.h"
@@ -306,19 +308,27 @@ void KFTTarget::Accept()
 {
     const KFTRecord* const record = GetCurrentItem();
     if (!record) return;
-    if (!IsCraftingRequirementsMet(record)) return KFTPlay(kRefuseSound);
+    if (!IsCraftingRequirementsMet(record)) {
+        ULMDbgTrace("crafting: frame %u plan %d refused: needs not met\n", _framecount, int(record->id));
+        return KFTPlay(kRefuseSound);
+    }
     m_planCrafted = record->id;
     const bool placed = record->type == eKFTType_wallSegment ||
                         (record->type == eKFTType_shelter && !IsCraftingBenchType(m_object));
     if (!placed) {
-        if (record->plan) record->plan.ChargeTheVokForThePlan();
+        const bool charged = record->plan && record->plan.ChargeTheVokForThePlan();
+        ULMDbgTrace("crafting: frame %u plan %d crafted%s\n", _framecount, int(record->id), charged ? "" : ", not charged");
         end_dialog(true);
         return KFTPlay(kAcceptSound);
     }
     const HutData* const hut = record->type == eKFTType_wallSegment ? FindHutData(record->id) : nullptr;
     const EMemoryMeterWin* const meter = GameData::GetMemoryMeterWin();
     const bool fits = !hut || !meter || meter->TestPlacementCostOK(hut->objectCount, hut->nodesCount, hut->RAMCount);
-    if (!fits || !m_FireMarshall.AllowPlacement()) return KFTPlay(kRefuseSound);
+    if (!fits || !m_FireMarshall.AllowPlacement()) {
+        ULMDbgTrace("crafting: frame %u plan %d refused: no room on the lot\n", _framecount, int(record->id));
+        return KFTPlay(kRefuseSound);
+    }
+    ULMDbgTrace("crafting: frame %u plan %d goes to placement\n", _framecount, int(record->id));
     VisibilityCallFunction(false);
     KFTPlay(kAcceptSound);
 }
@@ -340,10 +350,13 @@ void KFTTarget::ExitBBHMode(bool placed)
         const Plan plan = plans ? plans->GetPlanByID(m_planCrafted) : Plan();
         // Refused when the resources have gone meanwhile; the list is
         // rebuilt all the same.
-        if (plan) plan.ChargeTheVokForThePlan();
+        const bool paid = plan && plan.ChargeTheVokForThePlan();
+        ULMDbgTrace("crafting: frame %u plan %d placed and %s\n", _framecount, int(m_planCrafted),
+                    paid ? "paid" : "not paid: its resources are gone");
         DeleteAllRecords();
         PopulateRecordsForMode(m_mode);
     }
+    if (!placed) ULMDbgTrace("crafting: frame %u plan %d not placed\n", _framecount, int(m_planCrafted));
     VisibilityCallFunction(true);
     UISimulatorSupport::play_sound(KFTInteractorManager::kReturnSound);
 }

@@ -1,10 +1,12 @@
 #include "tools/DemoCraftingMovie.h"
 
 #include "target/game/ui/targets/KFTTarget.h"
+#include "target/game/ui/targets/PLNTarget.h"
 #include "tools/DemoPictures.h"
 #include "tools/DemoScreenMovies.h"
 #include "tools/DemoWorld.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -90,6 +92,55 @@ WriteStatus AddDemoCraftingPictures(std::vector<ResourceEntry>& entries)
                             {kStoneIcon, stone},
                             {kStickIcon, stick}},
                            entries);
+}
+
+WriteStatus AddDemoPlanMenuPictures(std::vector<ResourceEntry>& entries)
+{
+    std::vector<uint32_t> ids = {PLNTarget::kTitleIcon, CLPTarget::kTitleIcon};
+    for (const PLNIconData& row : PLNTarget::PLNIconDataTable) ids.push_back(uint32_t(row.shaderId));
+    for (const CLPIconData& row : CLPTarget::CLPIconDataTable) ids.push_back(uint32_t(row.shaderId));
+    // The names outlive the pictures' list, which points at them.
+    std::vector<std::string> names;
+    names.reserve(ids.size());
+    for (const uint32_t id : ids) {
+        char name[24];
+        std::snprintf(name, sizeof name, "planmenu%08x", unsigned(id));
+        names.emplace_back(name);
+    }
+    std::vector<DemoPicture> pictures;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const uint32_t id = ids[i];
+        // Bright enough to see on the menu's plates.
+        pictures.push_back({id,
+                            {names[i].c_str(),
+                             {uint8_t(0x60 | (id >> 24)), uint8_t(0x60 | (id >> 16)), uint8_t(0x60 | (id >> 8)), 255}}});
+    }
+    return AddDemoPictures(pictures, entries);
+}
+
+std::vector<UIStringEntry> DemoPlanMenuPDARows()
+{
+    return {{"header_plans_and_ideas", u"PLANS AND IDEAS"},
+            {"header_object_plans", u"OBJECT PLANS"},
+            {"header_firepits_stoves", u"FIRE PITS"},
+            {"header_bed_plan", u"BEDS"},
+            {"header_surface_plan", u"SURFACES"},
+            {"header_clothing_plan", u"CLOTHING"},
+            {"header_lighting_plan", u"LIGHTING"},
+            {"header_plumbing_plan", u"PLUMBING"},
+            {"header_leisure", u"LEISURE"},
+            {"header_other_plan", u"OTHER"},
+            {"header_walls", u"WALLS"},
+            {"header_doors", u"DOORS"},
+            {"header_windows", u"WINDOWS"},
+            {"header_roofs", u"ROOFS"},
+            {"header_hats", u"HATS"},
+            {"header_shirts", u"SHIRTS"},
+            {"header_pants", u"TROUSERS"},
+            {"header_shoes", u"SHOES"},
+            {"header_arm_acc", u"ARMS"},
+            {"header_waist_acc", u"WAISTS"},
+            {"header_jewelry", u"JEWELLERY"}};
 }
 
 std::vector<UIStringEntry> DemoCraftingPDARows()

@@ -34,4 +34,10 @@ ScreenMovieTable DemoKFTTable();
 WriteStatus BuildDemoKFTFiles(const char* base, std::vector<BigMemberFile>& files);
 WriteStatus AddDemoCraftingPictures(std::vector<ResourceEntry>& entries);
 std::vector<UIStringEntry> DemoCraftingPDARows();
+// The plans and clothing-plans menus over the sections movie: a picture for
+// every row's icon and both titles that the disc holds no picture for yet,
+// each a colour of its id, and the menus' texts for "PDAStrings" that no
+// other screen gives.
+WriteStatus AddDemoPlanMenuPictures(std::vector<ResourceEntry>& entries);
+std::vector<UIStringEntry> DemoPlanMenuPDARows();
 std::vector<UIStringEntry> DemoCraftingRows();

@@ -54,6 +54,8 @@ endif()
 
 # Pictures, every 10th frame.
 expect_colour(1171 400,95 207 160 30 "the plans menu's shelter row lit")
+expect_colour(1171 333,95 101 244 117 "the shelter row's icon")
+expect_colour(1171 130,45 248 103 114 "the plans menu's title icon")
 expect_colour(1251 300,450 31 58 103 "the crafting screen's panel")
 expect_colour(1251 75,113 219 191 109 "the hut's icon in the first cell")
 expect_colour(1391 300,300 0 210 0 "the footprint in green where the list was")

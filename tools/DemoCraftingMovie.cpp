@@ -6,6 +6,7 @@
 #include "tools/DemoScreenMovies.h"
 #include "tools/DemoWorld.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -96,9 +97,18 @@ WriteStatus AddDemoCraftingPictures(std::vector<ResourceEntry>& entries)
 
 WriteStatus AddDemoPlanMenuPictures(std::vector<ResourceEntry>& entries)
 {
-    std::vector<uint32_t> ids = {PLNTarget::kTitleIcon, CLPTarget::kTitleIcon};
-    for (const PLNIconData& row : PLNTarget::PLNIconDataTable) ids.push_back(uint32_t(row.shaderId));
-    for (const CLPIconData& row : CLPTarget::CLPIconDataTable) ids.push_back(uint32_t(row.shaderId));
+    std::vector<uint32_t> wanted = {PLNTarget::kTitleIcon, CLPTarget::kTitleIcon};
+    for (const PLNIconData& row : PLNTarget::PLNIconDataTable) wanted.push_back(uint32_t(row.shaderId));
+    for (const CLPIconData& row : CLPTarget::CLPIconDataTable) wanted.push_back(uint32_t(row.shaderId));
+    // Only ids no screen has given a picture yet: a texture of its own for
+    // a shader already there would lie unused on the disc.
+    const auto held = [&entries](uint32_t id) {
+        return std::any_of(entries.begin(), entries.end(),
+                           [id](const ResourceEntry& e) { return e.kind == "shaders" && ResourceEntryId(e) == id; });
+    };
+    std::vector<uint32_t> ids;
+    for (const uint32_t id : wanted)
+        if (!held(id) && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     // The names outlive the pictures' list, which points at them.
     std::vector<std::string> names;
     names.reserve(ids.size());

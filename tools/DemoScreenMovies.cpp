@@ -27,9 +27,9 @@ namespace {
 // animation ("sa") both stop the element at that label. A restore shows a
 // screen only when it showed as it was suspended: one its own movie keeps
 // hidden (the person switcher between showings) stays hidden. Removing a
-// screen forgets that it was suspended or deaf: the screen loaded next under its
-// name (the main menu's second life, after a suspended first one was taken
-// down under the loading screen) starts taking presses.
+// screen forgets that it was suspended or deaf: the screen loaded next
+// under its name (the main menu's second life, after a suspended first one
+// was taken down under the loading screen) starts taking presses.
 constexpr const char* kRootListing = R"( Push s:"els" i:0
  InitObject
  SetVariable

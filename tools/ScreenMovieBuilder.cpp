@@ -497,11 +497,12 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
     for (const ScreenMovieFunction& f : t.functions) {
         // A screen shown again asks its texts again: the game changed them
         // while it was away.
-        const std::string started =
-            ScreenShown(t.code, f) + (f.screenVisible == 1 ? askAgain : "") +
-            (f.started.variable.empty() ? "" : SetExtern(f.started.variable, " Push " + Quoted(f.started.value) + "\n"));
+        const std::string write =
+            f.started.variable.empty() ? "" : SetExtern(f.started.variable, " Push " + Quoted(f.started.value) + "\n");
+        const std::string started = ScreenShown(t.code, f) + (f.screenVisible == 1 ? askAgain : "") + write;
         if (f.frames == 0) {
-            loaded += RootFunction(f.name, "", started + ScreenHidden(t.code, f) + SetExtern(f.answer, " Push s:\"1\"\n"));
+            const std::string answer = SetExtern(f.answer, " Push s:\"1\"\n");
+            loaded += RootFunction(f.name, "", started + ScreenHidden(t.code, f) + answer);
             continue;
         }
         const std::string clip = "fn_" + f.name;

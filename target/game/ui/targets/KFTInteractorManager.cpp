@@ -37,7 +37,10 @@ bool KFTIsHutPiece(cXObject* object)
 
 }  // namespace
 
-KFTInteractorManager::KFTInteractorManager() { s_pLiveInstance = this; }
+KFTInteractorManager::KFTInteractorManager()
+{
+    s_pLiveInstance = this;
+}
 
 KFTInteractorManager::~KFTInteractorManager()
 {

@@ -317,7 +317,8 @@ void KFTTarget::Accept()
                         (record->type == eKFTType_shelter && !IsCraftingBenchType(m_object));
     if (!placed) {
         const bool charged = record->plan && record->plan.ChargeTheVokForThePlan();
-        ULMDbgTrace("crafting: frame %u plan %d crafted%s\n", _framecount, int(record->id), charged ? "" : ", not charged");
+        ULMDbgTrace("crafting: frame %u plan %d crafted%s\n", _framecount, int(record->id),
+                    charged ? "" : ", not charged");
         end_dialog(true);
         return KFTPlay(kAcceptSound);
     }

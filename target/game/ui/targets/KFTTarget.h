@@ -4,11 +4,12 @@
 // whose thing must stand in the world is handed to placement (the screen
 // hides), any other is paid for at once and the screen tells its parent
 // "KFTNotifyComplete"; its interactor manager runs the placement and
-// brings the list back, paid once the thing stands. The display's crafting launch and the plan menus
-// make it with a kind and themselves as parent, and delete it after the
-// notice; it holds one pause reference of the display for as long as it
-// lives. Also the kinds of craft, the title icon of each and the table of
-// hut plans, which the level's object manager reads. Application thread.
+// brings the list back, paid once the thing stands. The display's crafting
+// launch and the plan menus make it with a kind and themselves as parent,
+// and delete it after the notice; it holds one pause reference of the
+// display for as long as it lives. Also the kinds of craft, the title icon
+// of each and the table of hut plans, which the level's object manager
+// reads. Application thread.
 #pragma once
 
 #include "common/base/core/EVec.h"

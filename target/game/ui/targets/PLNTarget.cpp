@@ -28,8 +28,8 @@ constexpr uint32_t kPLNAnswerSize = 128;
 constexpr const char* kPlanSectionsGetNames[] = {"BBS_exists", "BBS_config", "BBS_iniSelect", "BBS_horiz",
                                                  "BBS_noTitle"};
 constexpr const char* kPlanSectionsSetNames[] = {
-    "BBS_Hilite",    "BBS_Hit",       "BBS_Cancel", "kestu_catalog_sections_ready",
-    "BBS_rgKey",     "BBS_rgOffSetX", "BBS_rgOffSetY", "BBS_Rollover",
+    "BBS_Hilite", "BBS_Hit",       "BBS_Cancel",    "kestu_catalog_sections_ready",
+    "BBS_rgKey",  "BBS_rgOffSetX", "BBS_rgOffSetY", "BBS_Rollover",
 };
 constexpr const char* kPlanSectionsTextNames[] = {"BBS_title", "BBS_section0", "BBS_item"};
 constexpr const char* kPLNOwnSetNames[] = {"BBS_rgSizeX", "BBS_rgSizeY"};
@@ -44,16 +44,32 @@ constexpr struct {
 };
 
 constexpr PlanSectionsConfig kPLNConfig = {
-    "PLNTarget",           PLNTarget::kNumRows,     10,
-    PLNTarget::kTitleIcon, "header_plans_and_ideas", "header_plans",
-    "header_object_plans", "0",                     "PLN_ItemCount",
-    "PLN_SelectedCell",    "PLNTarget::ShowCursor", "PLNTarget::~PLNTarget",
+    .className = "PLNTarget",
+    .rows = PLNTarget::kNumRows,
+    .section0Rows = 10,
+    .titleIcon = PLNTarget::kTitleIcon,
+    .titleKey = "header_plans_and_ideas",
+    .section0Key = "header_plans",
+    .section1Key = "header_object_plans",
+    .noTitle = "0",
+    .itemCountName = "PLN_ItemCount",
+    .selectedCellName = "PLN_SelectedCell",
+    .cursorLabel = "PLNTarget::ShowCursor",
+    .cursorReleaseLabel = "PLNTarget::~PLNTarget",
 };
 constexpr PlanSectionsConfig kCLPConfig = {
-    "CLPTarget",           CLPTarget::kNumRows,    CLPTarget::kNumRows,
-    CLPTarget::kTitleIcon, "header_clothing_plan", "header_clothing_plan",
-    nullptr,               "1",                    "CLP_ItemCount",
-    "CLP_SelectedCell",    "CLPTarget::ShowCursor", "CLPTarget::~CLPTarget",
+    .className = "CLPTarget",
+    .rows = CLPTarget::kNumRows,
+    .section0Rows = CLPTarget::kNumRows,
+    .titleIcon = CLPTarget::kTitleIcon,
+    .titleKey = "header_clothing_plan",
+    .section0Key = "header_clothing_plan",
+    .section1Key = nullptr,
+    .noTitle = "1",
+    .itemCountName = "CLP_ItemCount",
+    .selectedCellName = "CLP_SelectedCell",
+    .cursorLabel = "CLPTarget::ShowCursor",
+    .cursorReleaseLabel = "CLPTarget::~CLPTarget",
 };
 
 // "section_index" as the movie writes it; false when it is not that.
@@ -102,7 +118,10 @@ PlanSectionsTarget::~PlanSectionsTarget()
     TargetDropCursor(m_CURRefID, m_config.cursorReleaseLabel);
 }
 
-bool PlanSectionsTarget::FlashScreenReady() { return ::FlashScreenReady(UIScreenID_BuildBuySections); }
+bool PlanSectionsTarget::FlashScreenReady()
+{
+    return ::FlashScreenReady(UIScreenID_BuildBuySections);
+}
 
 char* PlanSectionsTarget::GetVariable(const char* name)
 {
@@ -249,14 +268,23 @@ void PLNTarget::BackOut()
 
 // ---- The clothing-plans menu
 
-CLPTarget::CLPTarget() : PlanSectionsTarget(kCLPConfig, CLPLastIndex, kNumRows) { Launch(); }
+CLPTarget::CLPTarget() : PlanSectionsTarget(kCLPConfig, CLPLastIndex, kNumRows)
+{
+    Launch();
+}
 
 CLPTarget::~CLPTarget() = default;
 
 // One section: the section number is not read.
-int32_t CLPTarget::RowOf(int32_t, int32_t index) const { return index >= 0 && index < kNumRows ? index : -1; }
+int32_t CLPTarget::RowOf(int32_t, int32_t index) const
+{
+    return index >= 0 && index < kNumRows ? index : -1;
+}
 
-void CLPTarget::OpenRow(int32_t row) { OpenCrafting(kLaunchKinds[row]); }
+void CLPTarget::OpenRow(int32_t row)
+{
+    OpenCrafting(kLaunchKinds[row]);
+}
 
 void CLPTarget::BackOut()
 {

@@ -91,10 +91,12 @@ set(expected
   # the clothing of every worn set with its masks and the tattoos. The build
   # screens' tables and the crafting screen each name one picture id the
   # person editor's has already, written once, and the blank shader has none.
-  "Demo: \"shaders\" 418 of 418 referenced"
-  "Demo:   417 device shaders, 1 multi-state"
-  "Demo: \"textures\" 527 of 527 referenced"
-  "Demo:   527 device textures"
+  # The plans menus add the seven row and title icons no other screen
+  # pictures, each with its texture.
+  "Demo: \"shaders\" 425 of 425 referenced"
+  "Demo:   424 device shaders, 1 multi-state"
+  "Demo: \"textures\" 534 of 534 referenced"
+  "Demo:   534 device textures"
   # The character-creation stage's clips add 72: the ids of both genders'
   # tables, six of them shared.
   "Demo: \"animations\" 107 of 107 referenced"
@@ -158,11 +160,11 @@ set(expected
   # meter's movies and the meter's pictures 12, the main menu's and the
   # credits' movies two, the person editor's screens' movies, pictures and
   # icons 58, the build screens' movies and pictures 125, the crafting
-  # screen's movie and pictures 13, the food screen's plate movie 1; the
-  # people's body-part models, morph targets, their shaders and skin
-  # textures 350 in place of the two bodies; the character-creation stage's
-  # clips 72.
-  "Demo: 1324 resources released, 0 still referenced"
+  # screen's movie and pictures 13, the plans menus' pictures 14, the food
+  # screen's plate movie 1; the people's body-part models, morph targets,
+  # their shaders and skin textures 350 in place of the two bodies; the
+  # character-creation stage's clips 72.
+  "Demo: 1338 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

@@ -75,6 +75,16 @@ protected:
         ApplyToolChange();
         return out;
     }
+    // Plan 262 accepted from the huts' list with wood held, on a lot with
+    // room for it, and handed to the hut-place tool.
+    HutPlaceManipulator::HutPlaceManipulatorParams PlaceTheHut(int16_t wood)
+    {
+        Hold(0, wood, 0);
+        HouseWithObjects(100.0f);
+        Open(eKFTType_hut);
+        return AcceptAndHide<HutPlaceManipulator::HutPlaceManipulatorParams>(0,
+                                                                             InteractorModule::HUT_PLACE_MANIPULATOR);
+    }
     // The tool tells its starter, with the tool's own notice.
     template <class Data>
     static void Notify(Interactor::ClientNotificationState state, const Interactor::InteractorParams& params,
@@ -103,11 +113,7 @@ protected:
 
 TEST_F(KFTInteractorManagerTest, APlacedHutIsPaidASecondAfterTheNoticeAndTheRebuiltListComesBack)
 {
-    Hold(0, 1, 0);
-    HouseWithObjects(100.0f);
-    Open(eKFTType_hut);
-    const auto params = AcceptAndHide<HutPlaceManipulator::HutPlaceManipulatorParams>(
-        0, InteractorModule::HUT_PLACE_MANIPULATOR);
+    const auto params = PlaceTheHut(1);
     EXPECT_EQ(uint32_t(params.m_binaryGUID), 0xACDAE51Eu) << "plan 262's recipe";
     EXPECT_EQ(params.m_ObjectGUID, 0x3E0B455Eu) << "and its placement marker";
     EXPECT_EQ(params.m_ColorIndex, 0);
@@ -150,11 +156,7 @@ TEST_F(KFTInteractorManagerTest, CancellingOrLeavingTheToolBringsTheSameListBack
 {
     for (const auto state : {Interactor::CNS_SESSION_CANCEL, Interactor::CNS_EXIT_TOOL}) {
         SCOPED_TRACE(testing::Message() << "notice " << state);
-        Hold(0, 1, 0);
-        HouseWithObjects(100.0f);
-        Open(eKFTType_hut);
-        const auto params = AcceptAndHide<HutPlaceManipulator::HutPlaceManipulatorParams>(
-            0, InteractorModule::HUT_PLACE_MANIPULATOR);
+        const auto params = PlaceTheHut(1);
         const std::vector<const KFTRecord*> before = RecordAddresses();
         Notify<HutPlaceManipulator::CallbackData>(state, params);
         EXPECT_EQ(TakeCalls(), std::vector<std::string>{"kftShow"});
@@ -236,11 +238,7 @@ TEST_F(KFTInteractorManagerTest, AuthorModeRunsAPlacedHutPiecesCheckTreeAndAPlac
 
 TEST_F(KFTInteractorManagerTest, TheCatalogueButtonWhilePlacingTogglesTheHutObjectsTransparency)
 {
-    Hold(0, 1, 0);
-    HouseWithObjects(100.0f);
-    Open(eKFTType_hut);
-    const auto params = AcceptAndHide<HutPlaceManipulator::HutPlaceManipulatorParams>(
-        0, InteractorModule::HUT_PLACE_MANIPULATOR);
+    const auto params = PlaceTheHut(1);
     ASSERT_NE(GetGameData()->m_pH2DTarget, nullptr);
     Notify<HutPlaceManipulator::CallbackData>(Interactor::CNS_SHOW_CATALOG, params);
     EXPECT_EQ(GetULMGlobals()->m_drawTransparentObjects, EGlobal::roof);
@@ -254,11 +252,7 @@ TEST_F(KFTInteractorManagerTest, TheCatalogueButtonWhilePlacingTogglesTheHutObje
 // list twice and the plan paid after the player left.
 TEST_F(KFTInteractorManagerTest, LeavingTheToolDuringTheCountdownPaysOnceAndStopsTheCountdown)
 {
-    Hold(0, 2, 0);
-    HouseWithObjects(100.0f);
-    Open(eKFTType_hut);
-    const auto params = AcceptAndHide<HutPlaceManipulator::HutPlaceManipulatorParams>(
-        0, InteractorModule::HUT_PLACE_MANIPULATOR);
+    const auto params = PlaceTheHut(2);
     Notify<HutPlaceManipulator::CallbackData>(Interactor::CNS_OPERATION_STATE_SUCCESS, params);
     Run(1, 0.5f);
     Notify<HutPlaceManipulator::CallbackData>(Interactor::CNS_EXIT_TOOL, params);
@@ -273,11 +267,7 @@ TEST_F(KFTInteractorManagerTest, LeavingTheToolDuringTheCountdownPaysOnceAndStop
 
 TEST_F(KFTInteractorManagerTest, APaymentRefusedForGoneResourcesStillBringsTheRebuiltListBack)
 {
-    Hold(0, 1, 0);
-    HouseWithObjects(100.0f);
-    Open(eKFTType_hut);
-    const auto params = AcceptAndHide<HutPlaceManipulator::HutPlaceManipulatorParams>(
-        0, InteractorModule::HUT_PLACE_MANIPULATOR);
+    const auto params = PlaceTheHut(1);
     Notify<HutPlaceManipulator::CallbackData>(Interactor::CNS_OPERATION_STATE_SUCCESS, params);
     Hold(1, 0, 0);
     const std::vector<const KFTRecord*> before = RecordAddresses();
@@ -297,8 +287,8 @@ TEST_F(KFTInteractorManagerTest, ANoticeWithNoHandOverOpenOrForAScreenDeletedMea
     data.state = Interactor::CNS_EXIT_TOOL;
     EXPECT_FALSE(Manager().HutPlaceModeCallback(&data)) << "no hand-over open";
 
-    const auto params = AcceptAndHide<HutPlaceManipulator::HutPlaceManipulatorParams>(
-        0, InteractorModule::HUT_PLACE_MANIPULATOR);
+    const auto params =
+        AcceptAndHide<HutPlaceManipulator::HutPlaceManipulatorParams>(0, InteractorModule::HUT_PLACE_MANIPULATOR);
     data.state = Interactor::CNS_EVENT_UNDO;
     EXPECT_FALSE(Manager().HutPlaceModeCallback(&data)) << "not the crafting screen's";
     // The screen goes while its tool runs: the tool is dropped with it and

@@ -51,6 +51,12 @@ protected:
         m_menu = std::move(menu);
         return out;
     }
+    // The clothing-plans menu or the plans menu.
+    PlanSectionsTarget& OpenMenu(bool clothing, int32_t mode)
+    {
+        if (clothing) return OpenMenu<CLPTarget>(mode);
+        return OpenMenu<PLNTarget>(mode);
+    }
     // The menu's crafting screen tells it, as the screen does: "0" crafted.
     void Complete(const char* crafted) { m_menu->SetVariable("KFTNotifyComplete", crafted); }
 
@@ -72,16 +78,16 @@ TEST_F(PLNTargetTest, TheClothingRowLeadsToTheClothingMenuAndEachMenuBacksOutByT
         bool answered;  // the crafting object's dialog answered false, the pause given back
     };
     const Case cases[] = {
-        {false, 0, Flow::GAMESTATE_PAUSE_MENU, false},      {false, 1, Flow::GAMESTATE_HUD, true},
-        {true, 0, Flow::GAMESTATE_PAUSE_MENU_PLANS, false}, {true, 1, Flow::GAMESTATE_PAUSE_MENU_PLANS, false},
-        {true, 2, Flow::GAMESTATE_HUD, true},               {true, 3, Flow::GAMESTATE_HUD, true},
+        {false, 0, Flow::GAMESTATE_PAUSE_MENU, false},
+        {false, 1, Flow::GAMESTATE_HUD, true},
+        {true, 0, Flow::GAMESTATE_PAUSE_MENU_PLANS, false},
+        {true, 1, Flow::GAMESTATE_PAUSE_MENU_PLANS, false},
+        {true, 2, Flow::GAMESTATE_HUD, true},
+        {true, 3, Flow::GAMESTATE_HUD, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.clothing ? "clothing" : "plans") << " mode " << c.mode);
-        if (c.clothing)
-            OpenMenu<CLPTarget>(c.mode);
-        else
-            OpenMenu<PLNTarget>(c.mode);
+        OpenMenu(c.clothing, c.mode);
         Flow::ResetForTest();
         cXObject::SetOverrideDialogReturnCode(kNoReturnCode);
         H2DTarget::IncPause(false);
@@ -102,9 +108,9 @@ TEST_F(PLNTargetTest, AHighlightSelectsItsRowByTheMenusSectionsAndOneOutsideTheT
         int32_t row;
     };
     const Case cases[] = {
-        {false, "1_03", 13}, {false, "0_09", 9}, {false, "0_10", 9}, {false, "1_05", 9}, {false, "2_00", 9},
-        {false, "-1_00", 9}, {false, "x", 9},    {true, "1_03", 3},  {true, "0_06", 6},  {true, "0_07", 6},
-        {true, "0_-1", 6},
+        {false, "1_03", 13}, {false, "0_09", 9},  {false, "0_10", 9}, {false, "1_05", 9},
+        {false, "2_00", 9},  {false, "-1_00", 9}, {false, "x", 9},    {true, "1_03", 3},
+        {true, "0_06", 6},   {true, "0_07", 6},   {true, "0_-1", 6},
     };
     OpenMenu<PLNTarget>(0);
     bool clothing = false;
@@ -182,10 +188,7 @@ TEST_F(PLNTargetTest, ACraftedPlanEndsTheMenuOnlyWhenTheAutoLaunchOpenedIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.clothing ? "clothing" : "plans") << " mode " << c.mode << " notice "
                                         << c.notice);
-        if (c.clothing)
-            OpenMenu<CLPTarget>(c.mode);
-        else
-            OpenMenu<PLNTarget>(c.mode);
+        OpenMenu(c.clothing, c.mode);
         Flow::ResetForTest();
         cXObject::SetOverrideDialogReturnCode(kNoReturnCode);
         Set("BBS_Hilite", "0_00");
@@ -217,10 +220,7 @@ TEST_F(PLNTargetTest, EachMenuTakesItsFilterAndStickNavigationAndGivesBothBackAs
     for (const bool clothing : {false, true}) {
         SCOPED_TRACE(clothing ? "clothing" : "plans");
         const uint32_t below = m_viewer.GetCurrentKelButtonFilter();
-        if (clothing)
-            OpenMenu<CLPTarget>(0);
-        else
-            OpenMenu<PLNTarget>(0);
+        OpenMenu(clothing, 0);
         EXPECT_EQ(m_viewer.GetCurrentKelButtonFilter(), m_menu->GetFilterId());
         EXPECT_TRUE(m_viewer.IsAnalogOnlyNavigation());
         // Left open with the menu: the menu takes it with it.

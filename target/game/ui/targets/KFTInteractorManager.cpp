@@ -1,11 +1,11 @@
 // The crafting screen's placement hand-over. The plan is paid only when the
 // hand-over ends as placed, so a cancelled placement leaves the inventory
-// alone. The text's countdown kept running after a cancel or exit notified
-// during it, showing the list a second time and paying after the player
-// had left; here such a notice ends the hand-over as placed, once, and the
-// countdown stops. A hand-over the tools refuse to start (or a record that
-// names nothing to place) brings the list back at once, unpaid, where the
-// text left the screen hidden with no tool in hand.
+// alone. A cancel or exit notified while the countdown runs ends the
+// hand-over as placed, once, and stops the countdown: left running, it
+// would show the list a second time and pay after the player had left. A
+// hand-over the tools refuse to start (or a record that names nothing to
+// place) brings the list back at once, unpaid, rather than leave the list
+// hidden with no tool in hand.
 #include "target/game/ui/targets/KFTInteractorManager.h"
 
 #include "common/base/stdio/DbgTrace.h"

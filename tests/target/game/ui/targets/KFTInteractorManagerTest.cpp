@@ -248,8 +248,8 @@ TEST_F(KFTInteractorManagerTest, TheCatalogueButtonWhilePlacingTogglesTheHutObje
     EXPECT_TRUE(TakeCalls().empty()) << "no catalogue, no list";
 }
 
-// The text let the countdown fire after a cancel had shown the list: the
-// list twice and the plan paid after the player left.
+// A countdown left running after a cancel had shown the list would show it
+// twice and pay the plan after the player left.
 TEST_F(KFTInteractorManagerTest, LeavingTheToolDuringTheCountdownPaysOnceAndStopsTheCountdown)
 {
     const auto params = PlaceTheHut(2);

@@ -74,7 +74,7 @@ struct CLPIconData {
 // What tells the two menus apart, fixed for each class.
 struct PlanSectionsConfig {
     const char* className;
-    // The menu's own answers to the movie: its picture slots and rows.
+    // The rows of the menu's table.
     int32_t rows;
     // Rows of section 0; the rest are section 1.
     int32_t section0Rows;
@@ -94,6 +94,7 @@ struct PlanSectionsConfig {
 // the child crafting screen and its completion notice.
 class PlanSectionsTarget : public UIObjectBase {
 public:
+    // The plans menu's "BBS_SndError".
     static constexpr uint32_t kErrorSound = 0x3804219Fu;
 
     ~PlanSectionsTarget() override;
@@ -118,7 +119,8 @@ protected:
     // The derived constructor's last step, once its own names are in.
     void Launch();
 
-    // The highlighted row's picture and name; null past the table.
+    // A row's icon, the PDA key of its name and its picture slot; row lies
+    // in the table.
     virtual int32_t RowShader(int32_t row) const = 0;
     virtual const char* RowName(int32_t row) const = 0;
     virtual const char* RowSlot(int32_t row) const = 0;

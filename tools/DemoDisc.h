@@ -32,6 +32,8 @@ struct DemoDiscOptions {
     // Lot 1 with the crafting bench and the stone axe's resources, for the
     // crafting run.
     bool craftingBench = false;
+    // The family holds the demo hut's resources (the hut-crafting run).
+    bool hutResources = false;
 };
 
 // Makes every sample, audio stream and movie sound of the entries silence

@@ -264,10 +264,11 @@ WriteStatus AddDemoGameEntries(std::vector<ResourceEntry>& entries)
     return AddGameDiscDatasets(entries);
 }
 
-WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file, bool craftingBench)
+WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file, bool craftingBench, bool hutResources)
 {
     DemoWorldSize world = kGameDiscWorld;
     world.crafting = craftingBench;
+    world.hutResources = hutResources;
     DemoDataSet data(world);
     if (!data.Ok()) return data.Status();
     Globs::Startup();
@@ -287,11 +288,12 @@ WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file, bool craftingBench)
     return status;
 }
 
-WriteStatus AddDemoGameDisc(std::vector<ResourceEntry>& entries, const std::filesystem::path& root, bool craftingBench)
+WriteStatus AddDemoGameDisc(std::vector<ResourceEntry>& entries, const std::filesystem::path& root, bool craftingBench,
+                            bool hutResources)
 {
     if (WriteStatus s = AddDemoGameEntries(entries); !s.Ok()) return s;
     DiscFiles files;
-    if (WriteStatus s = BuildDemoDefaultNgh(files[kDemoDefaultNghName], craftingBench); !s.Ok())
+    if (WriteStatus s = BuildDemoDefaultNgh(files[kDemoDefaultNghName], craftingBench, hutResources); !s.Ok())
         return WriteStatus::Failure(std::string(kDemoDefaultNghName) + ": " + s.Message());
     return WriteDiscFilesToHost(files, root);
 }

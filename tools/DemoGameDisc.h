@@ -34,9 +34,9 @@ inline constexpr const char* kDemoDefaultNghName = "DEFAULT.NGH";
 
 WriteStatus AddDemoGameEntries(std::vector<ResourceEntry>& entries);
 
-WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file, bool craftingBench = false);
+WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file, bool craftingBench = false, bool hutResources = false);
 
 // Both: the entries appended, and the default neighbourhood written under
 // the disc folder root.
 WriteStatus AddDemoGameDisc(std::vector<ResourceEntry>& entries, const std::filesystem::path& root,
-                            bool craftingBench = false);
+                            bool craftingBench = false, bool hutResources = false);

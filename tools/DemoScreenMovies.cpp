@@ -24,10 +24,12 @@ namespace {
 // duration has passed, counted in the root's 20 ms frames. A size scales
 // what it is set on, so a text keeps its box: its glyphs would stretch. An
 // action label ("ga", how the dialog service moves its highlight) and an
-// animation ("sa") both stop the element at that label. Removing a screen
-// forgets that it was suspended or deaf: the screen loaded next under its
-// name (the main menu's second life, after a suspended first one was taken
-// down under the loading screen) starts taking presses.
+// animation ("sa") both stop the element at that label. A restore shows a
+// screen only when it showed as it was suspended: one its own movie keeps
+// hidden (the person switcher between showings) stays hidden. Removing a
+// screen forgets that it was suspended or deaf: the screen loaded next
+// under its name (the main menu's second life, after a suspended first one
+// was taken down under the loading screen) starts taking presses.
 constexpr const char* kRootListing = R"( Push s:"els" i:0
  InitObject
  SetVariable
@@ -316,15 +318,49 @@ constexpr const char* kRootListing = R"( Push s:"els" i:0
     Push s:"on"
     GetVariable
     SetMember
+    Push s:"on"
+    GetVariable
+    BranchIfFalse suspendRestore
+    Push s:"quiet"
+    GetVariable
+    Push s:"a"
+    GetVariable
+    Push s:"v"
+    StringAdd
     Push s:"_root"
     GetVariable
     Push s:"a"
     GetVariable
     GetMember
-    Push s:"_visible" s:"on"
+    Push s:"_visible"
+    GetMember
+    SetMember
+    Push s:"_root"
     GetVariable
+    Push s:"a"
+    GetVariable
+    GetMember
+    Push s:"_visible" b:0
+    SetMember
+    BranchAlways suspendDone
+ suspendRestore:
+    Push s:"_root"
+    GetVariable
+    Push s:"a"
+    GetVariable
+    GetMember
+    Push s:"_visible" s:"quiet"
+    GetVariable
+    Push s:"a"
+    GetVariable
+    Push s:"v"
+    StringAdd
+    GetMember
+    Push b:0
+    Equals2
     Not
     SetMember
+ suspendDone:
  EndFunction
  DefineFunction cmdProc (c, a, b)
     Push s:"c"

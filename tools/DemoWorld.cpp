@@ -473,7 +473,7 @@ void AddCraftingTables(InventoryTablesData& inventory, ProgressTables& progress)
     hut.type = 5;  // a hut
     hut.guid = KFTTarget::FindHutData(kHutPlan)->placementObjectGuid;
     hut.catalog = CraftCatalog(712, u"HUT", u"A ROOF OVER YOUR HEAD", kHutIcon, 11);
-    hut.resources = {{kStoneToken, 4, stone}, {kStickToken, 6, stick}};
+    hut.resources = {{kStoneToken, kHutStones, stone}, {kStickToken, kHutSticks, stick}};
     hut.unlocks = {fromStart};
     progress.plans.insert(progress.plans.end(), {axe, seat, hut});
 }
@@ -695,16 +695,19 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     benchShown.states[0].SetModelID(demo_objects::kBoxModelIds[2]);
     types.resData.push_back(benchShown);
     types.treeTables.push_back(CraftTable());
-    // The hut types, last, so every other type keeps its number.
+    // The hut types, last, so every other type keeps its number. The demo
+    // hut's type is also the marker the hut-place tool carries under the
+    // cursor, drawn as a grid tile.
     for (const int16_t plan : kHutPlans) {
-        types.functionTables.push_back(EntryPoints(res, kObjectMainTree, kObjectInitTree));
+        const bool marker = plan == kHutPlan;
+        types.functionTables.push_back(EntryPoints(res, kObjectMainTree, marker ? kGridTileInitTree : kObjectInitTree));
         ObjDefinitionRecord hutType = TypeRow(res++, KFTTarget::FindHutData(plan)->placementObjectGuid, 1);
         hutType.Set<DL::buildModeType>(int16_t(10));
         types.definitions.push_back(hutType);
         ObjectDataResData hutShown;
         hutShown.definition = types.definitions.size() - 1;
         hutShown.states.resize(1);
-        hutShown.states[0].SetModelID(demo_objects::kBoxModelIds[1]);
+        hutShown.states[0].SetModelID(marker ? demo_objects::kGridTileModelId : demo_objects::kBoxModelIds[1]);
         types.resData.push_back(hutShown);
     }
 
@@ -971,6 +974,14 @@ WriteStatus PopulateLotOne(const DemoWorldSize& size)
     }
     if (size.familyInventory) {
         if (WriteStatus stocked = StockFamilyInventory(*family); !stocked.Ok()) return stocked;
+    }
+    if (size.hutResources) {
+        InventoryItems* const inventory = family->GetInventory();
+        inventory->AddTokenItem(kStoneToken, kHutStones);
+        inventory->AddTokenItem(kStickToken, kHutSticks);
+        if (inventory->GetTokenItemCount(kStoneToken) < kHutStones ||
+            inventory->GetTokenItemCount(kStickToken) < kHutSticks)
+            return WriteStatus::Failure("the demo hut's resources are not in the inventory");
     }
     BuildHut(*world);
     return WriteStatus::Success();

@@ -94,11 +94,12 @@ set(expected
   # The character-creation stages' floor, walls, mirror frame and props add
   # five, each with its texture. The inventory's tab icons add 23: twelve
   # tabs with a normal and a lit icon, the food and the fruit tab sharing
-  # theirs; its title icon is the pause menu's.
-  "Demo: \"shaders\" 446 of 446 referenced"
-  "Demo:   445 device shaders, 1 multi-state"
-  "Demo: \"textures\" 555 of 555 referenced"
-  "Demo:   555 device textures"
+  # theirs; its title icon is the pause menu's. The plans menus add the seven
+  # row and title icons no other screen pictures, each with its texture.
+  "Demo: \"shaders\" 453 of 453 referenced"
+  "Demo:   452 device shaders, 1 multi-state"
+  "Demo: \"textures\" 562 of 562 referenced"
+  "Demo:   562 device textures"
   # The character-creation stage's clips add 72: the ids of both genders'
   # tables, six of them shared; the stage boat's slide-show clips five.
   "Demo: \"animations\" 112 of 112 referenced"
@@ -168,13 +169,13 @@ set(expected
   # meter's movies and the meter's pictures 12, the main menu's and the
   # credits' movies two, the person editor's screens' movies, pictures and
   # icons 58, the build screens' movies and pictures 125, the crafting
-  # screen's movie and pictures 13, the food screen's plate movie 1; the
-  # people's body-part models, morph targets, their shaders and skin
-  # textures 350 in place of the two bodies; the character-creation stage's
-  # clips 72; the character-creation stages' shaders, textures, models,
-  # boat clips, skeleton, dataset and score 26; the inventory's tab icons
-  # with their textures 46.
-  "Demo: 1396 resources released, 0 still referenced"
+  # screen's movie and pictures 13, the plans menus' pictures 14, the food
+  # screen's plate movie 1; the people's body-part models, morph targets,
+  # their shaders and skin textures 350 in place of the two bodies; the
+  # character-creation stage's clips 72; the character-creation stages'
+  # shaders, textures, models, boat clips, skeleton, dataset and score 26;
+  # the inventory's tab icons with their textures 46.
+  "Demo: 1410 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

@@ -14,7 +14,6 @@
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/core/UIDialog.h"
-#include "target/game/ui/targets/CLPTarget.h"
 #include "target/game/ui/targets/COLTarget.h"
 #include "target/game/ui/targets/GOLTarget.h"
 #include "target/game/ui/targets/H2DTarget.h"
@@ -157,8 +156,6 @@ protected:
         }
         m_h2d.reset();
         ReleasePauseMenuMovie();
-        for (auto* setReady : {&PLNTarget::SetFlashScreenReadyForTest, &CLPTarget::SetFlashScreenReadyForTest})
-            setReady(true);
         InteractorModule::InteractorManager::ResetForTest();
         _wiiHomeButton.Disable(0, 0);
         GameData::ResetForTest();

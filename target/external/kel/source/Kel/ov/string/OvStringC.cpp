@@ -261,7 +261,16 @@ bool OvStringC::EqualNoCaseHash(const OvStringC& other) const
 {
     if (m_pData == other.m_pData) return true;
     if (GetHashValue() != other.GetHashValue()) return false;
-    return AsciiCompareNoCase(c_str(), other.c_str()) == 0;
+    // Equal hashes are nearly always the same name, mostly spelt the same
+    // way, so the bytes are compared as they are and folded only where they
+    // differ: two bytes that differ fold alike only if neither is the end.
+    for (const char *a = c_str(), *b = other.c_str();; ++a, ++b) {
+        if (*a == *b) {
+            if (*a == '\0') return true;
+        } else if (AsciiToLower(*a) != AsciiToLower(*b)) {
+            return false;
+        }
+    }
 }
 
 // Hashing.

@@ -54,7 +54,7 @@ namespace KelDecodedRuns {
     return targetOp(ctx, branch);
 }
 
-inline KelDecodedOp* KelActionInterpreter::runHandler(LocalContextT* ctx, KelDecodedOp* op)
+[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runHandler(LocalContextT* ctx, KelDecodedOp* op)
 {
     op->handler(this, ctx);
     // A handler that moved the instruction pointer elsewhere leaves the op

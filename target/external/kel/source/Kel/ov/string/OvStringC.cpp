@@ -438,11 +438,9 @@ void OvStringC::vsFormat(const char* format, va_list args)
     *this = result;
 }
 
-namespace {
-
 // The decimal text of value, as "%d" writes it, ending at the buffer's end;
 // answers where it begins.
-char* WriteDecimal(int32_t value, char (&digits)[11])
+char* OvStringC::WriteDecimal(int32_t value, char (&digits)[11])
 {
     char* first = digits + sizeof digits;
     // Through the unsigned magnitude, so the most negative number has one.
@@ -454,8 +452,6 @@ char* WriteDecimal(int32_t value, char (&digits)[11])
     if (value < 0) *--first = '-';
     return first;
 }
-
-}  // namespace
 
 void OvStringC::FormatInteger(int32_t value)
 {

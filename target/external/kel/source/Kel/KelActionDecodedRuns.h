@@ -62,7 +62,6 @@ namespace KelDecodedRuns {
     return ctx->pInstruction == op->pNextAt ? nextOp(ctx, op) : &gKelNoInstruction;
 }
 
-
 [[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::pushListHead(LocalContextT* ctx, KelDecodedOp* op,
                                                                                int32_t held, bool& goOn)
 {

@@ -343,7 +343,8 @@ TEST_F(OvStringCTest, FormatGrowsUntilTheTextFits)
 
 TEST_F(OvStringCTest, FormatIntegerGivesFormatsTextInABlockOfTheSameSize)
 {
-    for (const int32_t value : {0, 7, -1, 10, 99999999, 123456789, -123456789, INT32_MAX, INT32_MIN}) {
+    for (const int32_t value :
+         {0, 7, -1, 10, 100, -4096, 65536, 99999999, 123456789, -123456789, INT32_MAX, INT32_MIN}) {
         SCOPED_TRACE(value);
         OvStringC formatted;
         formatted.Format("%d", value);

@@ -6,6 +6,7 @@
 #include "common/base/stdio/Sprintf.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -439,16 +440,31 @@ void OvStringC::vsFormat(const char* format, va_list args)
 }
 
 // The decimal text of value, as "%d" writes it, ending at the buffer's end;
-// answers where it begins.
+// answers where it begins. Two digits at a time: numbers become text on
+// every concatenation and sort.
 char* OvStringC::WriteDecimal(int32_t value, char (&digits)[11])
 {
+    static constexpr auto kPairs = [] {
+        std::array<char, 200> pairs{};
+        for (int i = 0; i < 100; ++i) {
+            pairs[size_t(2 * i)] = static_cast<char>('0' + i / 10);
+            pairs[size_t(2 * i + 1)] = static_cast<char>('0' + i % 10);
+        }
+        return pairs;
+    }();
     char* first = digits + sizeof digits;
     // Through the unsigned magnitude, so the most negative number has one.
     uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    do {
-        *--first = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
+    for (; magnitude >= 100; magnitude /= 100) {
+        first -= 2;
+        std::memcpy(first, &kPairs[2 * (magnitude % 100)], 2);
+    }
+    if (magnitude >= 10) {
+        first -= 2;
+        std::memcpy(first, &kPairs[2 * magnitude], 2);
+    } else {
+        *--first = static_cast<char>('0' + magnitude);
+    }
     if (value < 0) *--first = '-';
     return first;
 }

@@ -509,6 +509,20 @@ void Decode(const TextureSampler& sampler, TextureLevel& level, uint32_t n)
     level.bordered = table.data();
 }
 
+// Empties an entry for a texture of another size or format.
+void Reset(DecodedTexture& d, uint32_t width, uint32_t height, uint32_t format)
+{
+    if (d.viewed) FinishDrawing();
+    d.viewed = false;
+    for (DecodedTexture::Level& level : d.levels) {
+        s_cachedBytes -= BytesOf(level);
+        KeepUntilDrained(level.texels);
+        KeepBorderedUntilDrained(level);
+    }
+    d.levels.clear();
+    d.width = width, d.height = height, d.format = format;
+}
+
 // The cache entry of a texture, emptied when the object or its palette no
 // longer matches what was decoded.
 DecodedTexture* DecodedOf(const TextureSampler& sampler)
@@ -526,22 +540,86 @@ DecodedTexture* DecodedOf(const TextureSampler& sampler)
                       d.paletteFormat == (indexed ? sampler.paletteFormat : 0) && d.palette.size() == paletteSize &&
                       (paletteSize == 0 || std::memcmp(d.palette.data(), sampler.palette, paletteSize * 2) == 0);
     if (!same) {
-        if (d.viewed) FinishDrawing();
-        d.viewed = false;
-        for (DecodedTexture::Level& level : d.levels) {
-            s_cachedBytes -= BytesOf(level);
-            KeepUntilDrained(level.texels);
-            KeepBorderedUntilDrained(level);
-        }
-        d.levels.clear();
-        d.width = tex.width, d.height = tex.height, d.format = tex.format;
+        Reset(d, tex.width, tex.height, tex.format);
         d.paletteFormat = indexed ? sampler.paletteFormat : 0;
         d.palette.assign(sampler.palette, sampler.palette + paletteSize);
     }
     return &d;
 }
 
+// Pixels r, g, b, a from the high byte down into decoded lanes, red lowest.
+void PixelsToLanes(const uint32_t* pixels, uint32_t count, uint64_t* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    uint32_t x = 0;
+    for (; x + 4 <= count; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
+        // Each pixel's words come a, b, g, r: turned round, r comes lowest.
+        const auto turned = [](__m128i v) {
+            return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3)), _MM_SHUFFLE(0, 1, 2, 3));
+        };
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), turned(_mm_unpacklo_epi8(p, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 2), turned(_mm_unpackhi_epi8(p, zero)));
+    }
+    for (; x < count; ++x) {
+        const uint64_t v = pixels[x];
+        out[x] = (v >> 24) | (v >> 16 & 255) << 16 | (v >> 8 & 255) << 32 | (v & 255) << 48;
+    }
+}
+
 }  // namespace
+
+void gx_internal::ForgetDecodedSource(const uint8_t* image)
+{
+    for (auto it = s_decoded.lower_bound({image, nullptr}); it != s_decoded.end() && it->first.first == image; ++it) {
+        for (DecodedTexture::Level& level : it->second->levels) {
+            s_cachedBytes -= level.source.size();
+            level.source = {};
+        }
+    }
+}
+
+void gx_internal::KeepCopiedRGBA8(const uint8_t* image, uint32_t width, uint32_t height, const uint32_t* pixels,
+                                  size_t stride)
+{
+    if (!image || width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF) return;
+    const OSHostAllocations host;
+    std::unique_ptr<DecodedTexture>& entry = s_decoded[{image, nullptr}];
+    if (!entry) {
+        entry = std::make_unique<DecodedTexture>();
+        entry->levels.reserve(kMaxLevels);
+    }
+    DecodedTexture& d = *entry;
+    if (d.width != width || d.height != height || d.format != GX_TF_RGBA8 || d.paletteFormat != 0 ||
+        !d.palette.empty()) {
+        Reset(d, width, height, GX_TF_RGBA8);
+        d.paletteFormat = 0;
+        d.palette.clear();
+    }
+    if (d.levels.empty()) d.levels.resize(1);
+    DecodedTexture::Level& level = d.levels[0];
+    s_cachedBytes -= BytesOf(level);
+    const size_t bytes = size_t((width + 3) / 4) * ((height + 3) / 4) * 64;
+    level.source.assign(image, image + bytes);
+    // The copy drained the bins, so nothing reads the old texels now.
+    level.texels.resize(size_t(width) * height);
+    for (uint32_t y = 0; y < height; ++y) {
+        PixelsToLanes(pixels + y * stride, width, level.texels.data() + size_t(y) * width);
+    }
+    // The tables the texture was drawn through before, as it will be again.
+    for (uint32_t wraps = 0; wraps < kWrapModes * kWrapModes; ++wraps) {
+        TexelStore& table = level.bordered[wraps];
+        if (table.empty() || width > kMaxBorderedSide || height > kMaxBorderedSide) {
+            table = {};
+            continue;
+        }
+        table.resize(BorderedWords(width, height));
+        BuildBordered(level.texels.data(), width, height, uint8_t(wraps / kWrapModes), uint8_t(wraps % kWrapModes),
+                      table.data());
+    }
+    level.epoch = s_epoch;
+    s_cachedBytes += BytesOf(level);
+}
 
 uint32_t gx_internal::WrapOutside(int32_t v, uint32_t size, uint8_t mode)
 {

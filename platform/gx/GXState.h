@@ -4,6 +4,7 @@
 
 #include "platform/gx/GX.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace gx_internal {
@@ -258,7 +259,7 @@ void InvalidateDecodedTextures();
 // was read through before), with the copy's bytes as the level's source: a
 // later write to the image by any other path still fails the check against
 // them and is decoded afresh.
-void KeepCopiedRGBA8(const uint8_t* image, uint32_t width, uint32_t height, const uint32_t* pixels, size_t stride);
+void KeepCopiedRGBA8(const uint8_t* image, uint32_t width, uint32_t height, const uint32_t* pixels, std::size_t stride);
 // Forgets the bytes the cached levels of `image` were decoded from, so
 // their next use decodes them again, as when a game's copy brings new bytes.
 void ForgetDecodedSource(const uint8_t* image);

@@ -2,6 +2,8 @@
 // filtered nearest or linear, and the mip level chosen from the pixel's
 // footprint in texels. Weights are in 1/256 steps, as the processor's
 // filter is, so a coordinate on a texel centre reads that texel exactly.
+#include "platform/gx/GXLanes.h"
+#include "platform/gx/GXSpan.h"
 #include "platform/gx/GXState.h"
 #include "platform/gx/GXTexelRead.h"
 #include "platform/gx/GXTiles.h"
@@ -550,14 +552,14 @@ DecodedTexture* DecodedOf(const TextureSampler& sampler)
 // Pixels r, g, b, a from the high byte down into decoded lanes, red lowest.
 void PixelsToLanes(const uint32_t* pixels, uint32_t count, uint64_t* out)
 {
+    uint32_t x = WidestLanesEnabled() ? PixelsToLanesAvx2(pixels, count, out) : 0;
     const __m128i zero = _mm_setzero_si128();
-    uint32_t x = 0;
+    // Each pixel's words come a, b, g, r: turned round, r comes lowest.
+    const auto turned = [](__m128i v) {
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3)), _MM_SHUFFLE(0, 1, 2, 3));
+    };
     for (; x + 4 <= count; x += 4) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
-        // Each pixel's words come a, b, g, r: turned round, r comes lowest.
-        const auto turned = [](__m128i v) {
-            return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3)), _MM_SHUFFLE(0, 1, 2, 3));
-        };
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), turned(_mm_unpacklo_epi8(p, zero)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 2), turned(_mm_unpackhi_epi8(p, zero)));
     }
@@ -567,10 +569,34 @@ void PixelsToLanes(const uint32_t* pixels, uint32_t count, uint64_t* out)
     }
 }
 
+// BuildBordered's table straight from a copy's pixels, `stride` apart: a
+// texel's bytes r, g, b, a are its pixel's turned round.
+void BuildBorderedFromPixels(const uint32_t* pixels, size_t stride, uint32_t width, uint32_t height, uint8_t wrapS,
+                             uint8_t wrapT, uint64_t* positions)
+{
+    uint64_t* out = positions;
+    const auto pair = [](uint32_t top, uint32_t bottom) {
+        return uint64_t(__builtin_bswap32(top)) | uint64_t(__builtin_bswap32(bottom)) << 32;
+    };
+    const bool widest = WidestLanesEnabled();
+    const uint32_t left = Wrap(-1, width, wrapS), right = Wrap(int32_t(width), width, wrapS);
+    for (int32_t y = -1; y < int32_t(height); ++y) {
+        const uint32_t* const top = pixels + Wrap(y, height, wrapT) * stride;
+        const uint32_t* const bottom = pixels + Wrap(y + 1, height, wrapT) * stride;
+        *out++ = pair(top[left], bottom[left]);
+        uint32_t x = widest ? BorderedPairsAvx2(top, bottom, width, out) : 0;
+        for (; x < width; ++x) out[x] = pair(top[x], bottom[x]);
+        out += width;
+        *out++ = pair(top[right], bottom[right]);
+    }
+    *out = 0;
+}
+
 }  // namespace
 
 void gx_internal::ForgetDecodedSource(const uint8_t* image)
 {
+    const OSHostAllocations host;
     for (auto it = s_decoded.lower_bound({image, nullptr}); it != s_decoded.end() && it->first.first == image; ++it) {
         for (DecodedTexture::Level& level : it->second->levels) {
             s_cachedBytes -= level.source.size();
@@ -614,8 +640,8 @@ void gx_internal::KeepCopiedRGBA8(const uint8_t* image, uint32_t width, uint32_t
             continue;
         }
         table.resize(BorderedWords(width, height));
-        BuildBordered(level.texels.data(), width, height, uint8_t(wraps / kWrapModes), uint8_t(wraps % kWrapModes),
-                      table.data());
+        BuildBorderedFromPixels(pixels, stride, width, height, uint8_t(wraps / kWrapModes),
+                                uint8_t(wraps % kWrapModes), table.data());
     }
     level.epoch = s_epoch;
     s_cachedBytes += BytesOf(level);

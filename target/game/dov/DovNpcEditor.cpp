@@ -10,11 +10,26 @@
 #include "target/game/dov/DovMediator.h"
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/dov/DovVokRenderer.h"
+#include "common/base/core/WideString.h"
+#include "common/base/stdio/Sprintf.h"
+#include "common/engine/resource/ERFont.h"
+#include "common/engine/graphics/ERC.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/simulator/core/Neighborhood.h"
+#include "target/game/simulator/core/Neighbor.h"
+#include "target/game/simulator/core/NghResFile.h"
+#include "target/game/simulator/core/ReconLoadSave.h"
+#include "target/game/simulator/objectdata/Globs.h"
+#include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "target/game/ui/core/UIAUDIO.h"
+
+
 
 using namespace Character;
 
 namespace {
+
+constexpr int kLineLength = 64;
 
 bool InEditedRange(int32_t part) { return part >= kVOK_HEAD_MORVO && part <= kVOK_ADDON_LOWER_BODY_MORVO; }
 
@@ -83,9 +98,7 @@ void DovNpcEditor::Update(float dt)
         if (m_editType == kEDIT_ICONS) {
             if (!(next ? IncrementIcon() : DecrementIcon())) PlayResultSound(false);
             m_secondsUntilLoad = kStepLoadDelay;
-        } else {
-            // Stepping through the stored persons needs the save image's
-            // records, which this editor does not read yet.
+        } else if (!StepToNextNpc()) {
             PlayResultSound(false);
         }
     } else if (IsLoadInProgress()) {
@@ -100,6 +113,39 @@ void DovNpcEditor::Update(float dt)
     } else if (reread) {
         PlayResultSound(m_editType == kEDIT_ICONS && ReadIconConfig());
     }
+}
+
+bool DovNpcEditor::GetNpcData(unsigned index, UserDataSaveLoad* out) const
+{
+    NghResFile* const image = GetNghResFile();
+    if (!image || !out || index == 0 || index > unsigned(image->Count(ObjectFolder::kUserResType))) return false;
+    Memory::HandleNode* const h = image->GetByIndex(ObjectFolder::kUserResType, int16_t(index), nullptr);
+    if (!h) return false;
+    int16_t id = 0;
+    image->GetID(h, id);
+    if (ReconLoadObject(out, image, ObjectFolder::kUserResType, id) != 0) return false;
+    out->fDescription.Verify();
+    return true;
+}
+
+void DovNpcEditor::TakeNames(const DovVokDescription& desc)
+{
+    CopyWStringToCharStr(desc.GetFirstName().c_str(), m_firstName, kNameLength);
+    CopyWStringToCharStr(desc.GetLastName().c_str(), m_lastName, kNameLength);
+}
+
+bool DovNpcEditor::StepToNextNpc()
+{
+    NghResFile* const image = GetNghResFile();
+    const unsigned count = image ? unsigned(image->Count(ObjectFolder::kUserResType)) : 0;
+    const unsigned next = m_npcIndex + 1 > count ? 1 : m_npcIndex + 1;
+    UserDataSaveLoad record;
+    if (!GetNpcData(next, &record)) return false;
+    m_npcIndex = next;
+    m_secondsUntilLoad = kStepLoadDelay;
+    TakeNames(record.fDescription);
+    m_guid = uint32_t(record.fGUID);
+    return true;
 }
 
 void DovNpcEditor::NextBodyPart()
@@ -151,8 +197,21 @@ void DovNpcEditor::SetBodyPartData()
 bool DovNpcEditor::LoadCurrentCharacter()
 {
     if (m_editType == kEDIT_NONE) return true;
-    // The stored persons are not read yet: there is no person to load.
-    if (m_editType == kEDIT_NPC) return false;
+    if (m_editType == kEDIT_NPC) {
+        UserDataSaveLoad record;
+        if (!GetNpcData(m_npcIndex, &record)) return false;
+        const Neighborhood* const hood = GetNeighborhood();
+        const Neighbor* const neighbor = hood ? hood->FindNeighborByGUID(record.fGUID) : nullptr;
+        if (!neighbor) return false;
+        // Only adult persons are shown; the others still count as loaded.
+        if (neighbor->GetVokType() != 0 || !m_pMediator) return true;
+        m_pMediator->PostEvent(DovEventInitCharacter(record.fDescription, true, 0, true));
+        if (DovVokRenderer* const renderer = m_pMediator->GetVokRenderer()) {
+            renderer->UpdateClothingChange();
+            renderer->SetFaceImage(renderer->CreateImage(eImageModelSetType(0), 32, 32, 8, 0));
+        }
+        return true;
+    }
     DovVokDescription* const desc = GetEditDescription();
     if (!desc || !m_pBodyPart) return false;
     if (m_bTattooPass) {
@@ -365,4 +424,57 @@ bool DovNpcEditor::ReadSections(const ConfigReader& config)
         config.GetBoolValue(s, "IncludeTattooPass", info.bTattooPass);
     }
     return ok;
+}
+
+void DovNpcEditor::Draw(ERC* rc)
+{
+    ERFont* const font = GetULMGlobals() ? GetULMGlobals()->m_pFont : nullptr;
+    if (m_editType == kEDIT_NONE || !rc || !font) return;
+    font->Select(rc);
+    font->SetSize(15.0f, 1.0f, false);
+    font->SetColor(EVec4(1, 1, 1, 1));
+    const EVec4 panel(0.1f, 0.1f, 0.1f, 0.5f);
+    rc->Rect(EVec2(0.43f, 0.85f), EVec2(1, 1), &panel, EVec2(0, 0), EVec2(0, 0), 0.0f);
+    char lines[3][kLineLength] = {};
+    const DovVokDescription* const desc = GetEditDescription();
+    if (!desc) {
+        Snprintf(lines[0], kLineLength, "No character description");
+    } else if (m_editType == kEDIT_NPC && m_npcIndex == 0) {
+        Snprintf(lines[0], kLineLength, "No NPC loaded");
+        Snprintf(lines[1], kLineLength, "%s=Load Next, %s=Save", s_buttonInfo[0].label, s_buttonInfo[3].label);
+        Snprintf(lines[2], kLineLength, "%s: Saves All NPCs", s_buttonInfo[4].label);
+    } else if (IsLoadInProgress()) {
+        Snprintf(lines[0], kLineLength, "Loading in %1.2f seconds:", double(m_secondsUntilLoad));
+    } else {
+        Snprintf(lines[0], kLineLength, "Press %s to save:", s_buttonInfo[3].label);
+    }
+    if (desc && m_editType == kEDIT_NPC && m_npcIndex != 0) {
+        NghResFile* const image = GetNghResFile();
+        Snprintf(lines[1], kLineLength, "NPC %s %s (%d of %d)", m_firstName, m_lastName, int(m_npcIndex),
+                      image ? int(image->Count(ObjectFolder::kUserResType)) : 0);
+        Snprintf(lines[2], kLineLength, "guid: %d (0x%X)", int(m_guid), unsigned(m_guid));
+    }
+    if (desc && m_editType == kEDIT_ICONS && m_pBodyPart) {
+        const char* const partName = DovUtils::GetBodyPartName(m_nCurrentBodyPart);
+        const eTattooLocation location = m_pBodyPart->GetTattooLocation();
+        if (m_bTattooPass && location != kTATTOO_NONE) {
+            Snprintf(lines[1], kLineLength, "%s [%s:%02i/%02i]", partName,
+                          desc->GetTattooClothingSetName(location).c_str(), int(m_nCurrentTattooIndex),
+                          int(DovUtils::GetNumTattooTextures(m_bMale, location)) - 1);
+        } else {
+            Snprintf(lines[1], kLineLength, "%s [%s:%02i/%02i]", partName,
+                          m_pBodyPart->GetClothingSetName(), int(m_pBodyPart->GetClothingSetIndex()),
+                          int(m_pBodyPart->GetNumPossibleClothingSets()) - 1);
+            Snprintf(lines[2], kLineLength, "[M:%02i/%02i] [T:%02i/%02i] [D:%02i/%02i]",
+                          int(m_pBodyPart->GetModelIndex()), int(LastModelIndex()),
+                          int(m_pBodyPart->GetTextureIndex()), int(m_pBodyPart->GetNumPossibleTextureVariations()) - 1,
+                          int(m_pBodyPart->GetDegradationState()),
+                          int(m_pBodyPart->GetNumPossibleDegradationStates()) - 1);
+        }
+    }
+    for (int32_t line = 0; line < 3; ++line) {
+        if (lines[line][0])
+            font->Draw(rc, lines[line], EVec2(0.44f, 0.86f + 0.04f * float(line)), E_FAX_LEFT, E_FAY_TOP, nullptr,
+                       nullptr, E_MATTYPE_APPLYCHAR, nullptr, true);
+    }
 }

@@ -1,5 +1,6 @@
-// DovNpcEditor: the developer's icon editor inside character creation. In
-// icon mode it steps, as an odometer, through every clothing option of the
+// DovNpcEditor: the developer's NPC and icon editor inside character
+// creation. In NPC mode it steps through the save image's 'User' persons and
+// shows each on the stage. In icon mode it steps, as an odometer, through every clothing option of the
 // body parts 26..38 (wear, texture, model, clothing set) and through the
 // tattoos of each part's own location, and reads per-part camera, pose and
 // batch choices from "dov_icon_editor.ini" on the host. It listens to the
@@ -15,6 +16,7 @@
 
 class ConfigReader;
 class ERC;
+class UserDataSaveLoad;
 
 class DovNpcEditor : public DovListener {
 public:
@@ -50,6 +52,7 @@ public:
     static constexpr float kFirstLoadDelay = 0.01f;
     // An icon's side and depth outside these keep the old value.
     static constexpr int32_t kMaxIconSide = 1024;
+    static constexpr int32_t kNameLength = 32;
 
     DovNpcEditor();
     ~DovNpcEditor() override;
@@ -58,6 +61,9 @@ public:
     void Update(float dt);
     bool IsLoadInProgress() const { return m_secondsUntilLoad > 0.0f; }
 
+    void Draw(ERC* rc);
+    // False for an index past the 'User' persons or one that is missing.
+    bool GetNpcData(unsigned index, UserDataSaveLoad* out) const;
     void DoInitialLoad();
     void SetBodyPartData();
     bool LoadCurrentCharacter();
@@ -72,6 +78,10 @@ public:
     void NextBodyPart();
 
     eNPCEditTypeFlag GetEditType() const { return m_editType; }
+    uint32_t GetNpcIndex() const { return m_npcIndex; }
+    uint32_t GetGuid() const { return m_guid; }
+    const char* GetFirstName() const { return m_firstName; }
+    const char* GetLastName() const { return m_lastName; }
     VokBodyPart* GetCurrentBodyPart() const { return m_pBodyPart; }
     eBodyPart GetCurrentBodyPartType() const { return m_nCurrentBodyPart; }
     bool IsTattooPass() const { return m_bTattooPass; }
@@ -90,6 +100,9 @@ private:
     void ResetIconImageInfo();
     bool ReadSections(const ConfigReader& config);
     void PlayResultSound(bool ok) const;
+    // The next stored person, wrapping to the first; false when none loads.
+    bool StepToNextNpc();
+    void TakeNames(const DovVokDescription& desc);
     void SetCurrentBodyPart(eBodyPart part);
     DovVokDescription* GetEditDescription() const;
     // The model index's last value: hair counts its styles, the rest models.
@@ -100,6 +113,8 @@ private:
     uint32_t m_guid = 0;
     uint32_t m_npcIndex = 0;
     float m_secondsUntilLoad = 0.0f;
+    char m_firstName[kNameLength] = {};
+    char m_lastName[kNameLength] = {};
     EString m_strRootDir;
     EString m_strThumbnailsDir;
     EString m_strTexturesDir;

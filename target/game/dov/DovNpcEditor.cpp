@@ -4,12 +4,18 @@
 #include "common/base/core/EFile.h"
 #include "common/engine/core/EController.h"
 #include "common/engine/core/EControllerManager.h"
+#include "common/engine/graphics/EGraphics.h"
+#include "common/engine/graphics/TGAWriter.h"
+#include "common/engine/resource/ERTexture.h"
 #include "common/engine/resource/ResourceManager.h"
 #include "common/engine/utility/ConfigReader.h"
 #include "target/game/dov/DovEvents.h"
 #include "target/game/dov/DovMediator.h"
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/dov/DovVokRenderer.h"
+#include "target/game/dov/SkinCompositor.h"
+#include "target/game/dov/VokImageMaker.h"
+#include "target/game/dov/VokPartsMapSize.h"
 #include "common/base/core/WideString.h"
 #include "common/base/stdio/Sprintf.h"
 #include "common/engine/resource/ERFont.h"
@@ -104,9 +110,8 @@ void DovNpcEditor::Update(float dt)
     } else if (IsLoadInProgress()) {
         return;
     } else if (save) {
-        // Saving icons and persons writes through the stage renderer's
-        // images, which this editor does not take yet.
-        PlayResultSound(false);
+        // Saving one person or icon, and all icons, is not built yet.
+        PlayResultSound(saveAll && m_editType == kEDIT_NPC && SaveAllNpcs());
     } else if (nextPart) {
         if (m_editType == kEDIT_ICONS) NextBodyPart();
         PlayResultSound(m_editType == kEDIT_ICONS);
@@ -146,6 +151,105 @@ bool DovNpcEditor::StepToNextNpc()
     TakeNames(record.fDescription);
     m_guid = uint32_t(record.fGUID);
     return true;
+}
+
+EString DovNpcEditor::GetNPCCompositeTextureName(const DovVokDescription& desc, uint8_t quadrant) const
+{
+    char base[16];
+    Snprintf(base, int(sizeof base), "%08x_npc", unsigned(m_guid));
+    return desc.GetCompositeTextureName(base, eVokPartsMapLocation(quadrant));
+}
+
+namespace {
+
+void DestroyImage(ETexture* image)
+{
+    if (_pGfx->NeedFlushToDestroy(image)) _pGfx->Flush();
+    _pGfx->Destroy(image);
+}
+
+EString LowerPath(const EString& dir, const EString& name)
+{
+    EString path = dir + name;
+    path.MakeLower();
+    return path;
+}
+
+}  // namespace
+
+bool DovNpcEditor::WriteCompositedTextures(const DovVokDescription& desc)
+{
+    if (!_pGfx) return false;
+    ETextureDef def;
+    GetSkinTextureDef(def, true);
+    SkinCompositor compositor;
+    bool ok = true;
+    for (uint8_t quadrant = 0; quadrant < 4; ++quadrant) {
+        const EString name = GetNPCCompositeTextureName(desc, quadrant);
+        ETexture* const texture = _pGfx->CreateTexture(def);
+        if (!texture) continue;
+        auto* const resource = new (std::nothrow) ERTexture;
+        if (!resource) {
+            DestroyImage(texture);
+            continue;
+        }
+        resource->Attach(texture);
+        resource->SetResSize(uint32_t(def.xsize) * def.ysize * (def.bitsPerImagePixel / 8) +
+                             uint32_t(def.paletteSize) * (def.bitsPerPaletteEntry / 8));
+        compositor.CreateSkinQuadrantHiRes(resource, quadrant, desc);
+        if (ok) {
+            TGAWriter writer;
+            ok = writer.Write(LowerPath(m_strTexturesDir, name).c_str(), texture, true, false, nullptr, false);
+        }
+        resource->DelRef();
+    }
+    return ok;
+}
+
+bool DovNpcEditor::WriteNpcThumbnails()
+{
+    DovVokRenderer* const renderer = m_pMediator ? m_pMediator->GetVokRenderer() : nullptr;
+    ETexture* const image = renderer ? renderer->CreateImage(kIMAGE_MODEL_SET_TYPE_PORTRAIT, 128, 128, 32, 0) : nullptr;
+    if (!image) return false;
+    bool ok = true;
+    const struct {
+        const char* format;
+        int32_t side;
+    } thumbs[] = {{"npc_bigthumb_%s_%s", 64}, {"npc_thumb_%s_%s", 32}};
+    for (const auto& thumb : thumbs) {
+        TDF_INFO info;
+        info.width = info.height = thumb.side;
+        info.filter = "Mitchell";
+        info.clamp = "Clamp";
+        EString name;
+        name.Format(thumb.format, m_firstName, m_lastName);
+        name.MakeLegalSymbolName();
+        TGAWriter writer;
+        ok = writer.Write(LowerPath(m_strThumbnailsDir, name).c_str(), image, true, true, &info, false);
+        if (!ok) break;
+    }
+    DestroyImage(image);
+    return ok;
+}
+
+bool DovNpcEditor::SaveAllNpcs()
+{
+    if (!m_pMediator || !m_pMediator->GetVokRenderer()) return false;
+    NghResFile* const image = GetNghResFile();
+    const unsigned count = image ? unsigned(image->Count(ObjectFolder::kUserResType)) : 0;
+    bool ok = true;
+    for (unsigned index = 1; index <= count; ++index) {
+        UserDataSaveLoad record;
+        if (!GetNpcData(index, &record)) continue;
+        m_npcIndex = index;
+        TakeNames(record.fDescription);
+        m_guid = uint32_t(record.fGUID);
+        m_pMediator->PostEvent(DovEventInitCharacter(record.fDescription, true, 0, true));
+        m_pMediator->GetVokRenderer()->UpdateClothingChange();
+        ok = ok && WriteCompositedTextures(record.fDescription);
+        ok = WriteNpcThumbnails() && ok;
+    }
+    return ok;
 }
 
 void DovNpcEditor::NextBodyPart()

@@ -64,6 +64,15 @@ public:
     void Draw(ERC* rc);
     // False for an index past the 'User' persons or one that is missing.
     bool GetNpcData(unsigned index, UserDataSaveLoad* out) const;
+    // The stored person's name of the quadrant's skin texture: its base is
+    // the GUID, "%08x_npc".
+    EString GetNPCCompositeTextureName(const DovVokDescription& desc, uint8_t quadrant) const;
+    // The four skin quadrants under those names; false after the first
+    // failed write, whose later quadrants are composited but not written.
+    bool WriteCompositedTextures(const DovVokDescription& desc);
+    // Every stored person in turn shown, with its skin quadrants (until one
+    // fails) and thumbnails (always) written; false when anything failed.
+    bool SaveAllNpcs();
     void DoInitialLoad();
     void SetBodyPartData();
     bool LoadCurrentCharacter();
@@ -103,6 +112,9 @@ private:
     // The next stored person, wrapping to the first; false when none loads.
     bool StepToNextNpc();
     void TakeNames(const DovVokDescription& desc);
+    // The stage person's 64- and 32-texel thumbnails; the second only after
+    // the first was written.
+    bool WriteNpcThumbnails();
     void SetCurrentBodyPart(eBodyPart part);
     DovVokDescription* GetEditDescription() const;
     // The model index's last value: hair counts its styles, the rest models.
@@ -127,7 +139,6 @@ private:
     uint8_t m_nCurrentActualStyleIndex = 0;
     uint8_t m_nCurrentActualModelCodeIndex = 0;
     bool m_bTattooPass = false;
-    eTattooLocation m_nCurrentTattooLocation = kTATTOO_FACE;
     uint8_t m_nCurrentTattooIndex = 0;
     eBodyPart m_initialBodyPart = Character::kVOK_HEAD_MORVO;
     eSpecies m_initialSpecies = Character::kInvalidSpecies;

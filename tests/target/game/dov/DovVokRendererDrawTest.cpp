@@ -414,8 +414,8 @@ TEST_F(NpcEditorSaveTest, SaveAllWritesEachPersonsQuadrantsAndThumbnails)
     ASSERT_EQ(quadrants.size(), 4u * 2) << "each quadrant's image and its description";
     for (const std::string& name : quadrants) EXPECT_NE(name.find(".t"), std::string::npos) << name;
     EXPECT_EQ(FilesWith("_0badf00d_npc").size(), 8u);
-    EXPECT_NE(Text("npc_bigthumb_ada_moss.tdf").find("64"), std::string::npos) << Text("npc_bigthumb_ada_moss.tdf");
-    EXPECT_NE(Text("npc_thumb_ada_moss.tdf").find("32"), std::string::npos) << Text("npc_thumb_ada_moss.tdf");
+    EXPECT_NE(Text("npc_bigthumb_ada_moss.tdf").find("Width=64"), std::string::npos) << Text("npc_bigthumb_ada_moss.tdf");
+    EXPECT_NE(Text("npc_thumb_ada_moss.tdf").find("Width=32"), std::string::npos) << Text("npc_thumb_ada_moss.tdf");
     EXPECT_EQ(FilesWith("npc_thumb_bo_reed").size(), 3u) << "image, texture and shader descriptions";
 }
 

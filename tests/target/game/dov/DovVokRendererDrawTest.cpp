@@ -424,9 +424,9 @@ TEST_F(NpcEditorSaveTest, AFailingQuadrantFailsSaveAllAndStopsTheLaterQuadrantsB
     // A folder in the place of the first person's first quadrant.
     DovVokDescription first;
     first.SetFirstName(u"Ada");
-    std::string blocked = first.GetCompositeTextureName("00c0ffee_npc", kVOKPARTS_MAP_UL).c_str();
-    for (char& c : blocked) c = char(std::tolower(static_cast<unsigned char>(c)));
-    std::filesystem::create_directories(m_folder + "/" + blocked + ".tga");
+    EString blocked = first.GetCompositeTextureName("00c0ffee_npc", kVOKPARTS_MAP_UL);
+    blocked.MakeLower();
+    std::filesystem::create_directories(m_folder + "/" + blocked.c_str() + ".tga");
     DovNpcEditor& editor = Editor();
     EXPECT_FALSE(editor.SaveAllNpcs());
     EXPECT_TRUE(FilesWith("_0badf00d_npc").empty());

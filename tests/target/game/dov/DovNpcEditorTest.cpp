@@ -12,6 +12,8 @@
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "tests/target/game/dov/DovWorld.h"
+#include "tests/target/game/dov/Port0Pad.h"
+#include "tests/target/game/dov/UserRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -166,36 +168,23 @@ protected:
         DovWorld::SetUp();
         UIAUDIO::Instance()->ResetForTest();
         SetNghResFile(&m_image);
-        m_ctrl.SetCommandMap(m_map, int32_t(std::size(m_map)));
-        m_savedPad = EControllerManager::_ctrlPads[0];
-        EControllerManager::_ctrlPads[0] = &m_ctrl;
-        m_savedMan = _pCtrlMan;
-        _pCtrlMan = &m_ctrlMan;
-        ASSERT_TRUE(m_ctrlMan.Init());
+        ASSERT_TRUE(m_pad.Install(m_map, int32_t(std::size(m_map)), false));
     }
     void TearDown() override
     {
-        EControllerManager::_ctrlPads[0] = m_savedPad;
-        _pCtrlMan = m_savedMan;
+        m_pad.Remove();
         SetNghResFile(nullptr);
         UIAUDIO::Instance()->ResetForTest();
         DovWorld::TearDown();
     }
     void AddUser(int16_t id, int32_t guid, const char16_t* first, const char16_t* last)
     {
-        UserDataSaveLoad record;
-        record.fGUID = guid;
-        record.fDescription.SetFirstName(first);
-        record.fDescription.SetLastName(last);
-        ASSERT_EQ(ReconSaveObject(&record, &m_image, ObjectFolder::kUserResType, id, GetSaveFileVersion()), 0);
+        AddUserRecord(m_image, id, guid, first, last);
     }
     // One frame with buttons held, pressed when they were up the frame before.
     void Frame(DovNpcEditor& editor, uint32_t buttons, float dt = 0.0f)
     {
-        m_ctrl.ResetControllerData(true);
-        m_ctrl.UpdateButtonData(m_held);
-        m_ctrl.UpdateButtonData(buttons);
-        m_ctrl.Update();
+        m_pad.Press(m_held, buttons);
         m_held = buttons;
         editor.Update(dt);
     }
@@ -220,10 +209,7 @@ protected:
 
 private:
     EBtnToCmdAssoc m_map[1] = {{0x7FFFFFFF, 0}};
-    EController m_ctrl;
-    EControllerManager m_ctrlMan;
-    EController* m_savedPad = nullptr;
-    EControllerManager* m_savedMan = nullptr;
+    Port0Pad m_pad;
     uint32_t m_held = 0;
 };
 

@@ -32,6 +32,7 @@
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UIDB.h"
 #include "tests/target/game/animation/PersonPictureWorld.h"
+#include "tests/target/game/dov/Port0Pad.h"
 #include "tests/target/game/weather/WeatherTablesForTest.h"
 #include "tools/DemoAmbientScore.h"
 #include "tools/DemoDecor.h"
@@ -135,20 +136,13 @@ protected:
         KelViewer::s_callWatcherForHost = HeardDovSceneCall;
         m_mediator.SetNavTarget(&m_editor);
 
-        m_ctrl.SetCommandMap(m_map, int32_t(std::size(m_map)));
-        m_savedPad = EControllerManager::_ctrlPads[0];
-        EControllerManager::_ctrlPads[0] = &m_ctrl;
-        m_savedMan = _pCtrlMan;
-        _pCtrlMan = &m_ctrlMan;
-        ASSERT_TRUE(m_ctrlMan.Init());
-        m_ctrlMan.MapPlayerToController(0);
+        ASSERT_TRUE(m_pad.Install(m_map, int32_t(std::size(m_map)), true));
     }
     void TearDown() override
     {
         m_mediator.RemoveAllListeners();
         m_mediator.SetScene(nullptr);
-        EControllerManager::_ctrlPads[0] = m_savedPad;
-        _pCtrlMan = m_savedMan;
+        m_pad.Remove();
         KelViewer::s_callWatcherForHost = nullptr;
         s_pDovSceneCalls = nullptr;
         _gpKelViewer = m_savedViewer;
@@ -187,10 +181,7 @@ protected:
     }
     void Hold(uint32_t buttons)
     {
-        m_ctrl.ResetControllerData(true);
-        m_ctrl.UpdateButtonData(0);
-        m_ctrl.UpdateButtonData(buttons);
-        m_ctrl.Update();
+        m_pad.Press(0, buttons);
     }
     WeatherManager& Weather() { return m_weather->Weather(); }
     std::string WeatherState()
@@ -208,10 +199,7 @@ protected:
 private:
     EBtnToCmdAssoc m_map[3] = {
         {ECTRL_CMD_CAMERA_ZOOM_IN, kZoomIn}, {ECTRL_CMD_CAMERA_ZOOM_OUT, kZoomOut}, {0x7FFFFFFF, 0}};
-    EController m_ctrl;
-    EControllerManager m_ctrlMan;
-    EController* m_savedPad = nullptr;
-    EControllerManager* m_savedMan = nullptr;
+    Port0Pad m_pad;
     KelViewer* m_savedViewer = nullptr;
     EEngine* m_savedEngine = nullptr;
     ERShader* m_white = nullptr;

@@ -23,6 +23,7 @@
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "tests/target/game/animation/PersonPictureWorld.h"
 #include "tests/target/game/dov/ImageGraphics.h"
+#include "tests/target/game/dov/UserRecords.h"
 #include "tools/DemoStageClips.h"
 #include "tools/TextureWriter.h"
 
@@ -367,11 +368,7 @@ protected:
     }
     void AddUser(int16_t id, int32_t guid, const char16_t* first, const char16_t* last)
     {
-        UserDataSaveLoad record;
-        record.fGUID = guid;
-        record.fDescription.SetFirstName(first);
-        record.fDescription.SetLastName(last);
-        ASSERT_EQ(ReconSaveObject(&record, &m_image, ObjectFolder::kUserResType, id, GetSaveFileVersion()), 0);
+        AddUserRecord(m_image, id, guid, first, last);
     }
     // The host files whose names hold part.
     std::vector<std::string> FilesWith(const std::string& part) const

@@ -17,6 +17,7 @@
 #include "target/game/dov/VokModelMorvo.h"
 #include "target/game/simulator/utility/SimRandom.h"
 #include "tests/target/game/dov/BodyPartWorld.h"
+#include "tests/target/game/dov/Port0Pad.h"
 #include "tests/target/game/simulator/core/SoundPlayerOn.h"
 
 #include <gtest/gtest.h>
@@ -318,13 +319,7 @@ protected:
     void SetUp() override
     {
         DovVokRendererTest::SetUp();
-        m_ctrl.SetCommandMap(m_map, int32_t(std::size(m_map)));
-        m_savedPad = EControllerManager::_ctrlPads[0];
-        EControllerManager::_ctrlPads[0] = &m_ctrl;
-        m_savedMan = _pCtrlMan;
-        _pCtrlMan = &m_ctrlMan;
-        ASSERT_TRUE(m_ctrlMan.Init());
-        m_ctrlMan.MapPlayerToController(0);
+        ASSERT_TRUE(m_pad.Install(m_map, int32_t(std::size(m_map)), true));
         m_savedDt = _dt;
         m_mediator.SetScene(new DovSceneInGame);
         m_mediator.SetNavTarget(&m_editor);
@@ -334,17 +329,13 @@ protected:
         m_mediator.SetScene(nullptr);
         m_mediator.SetNavTarget(nullptr);
         _dt = m_savedDt;
-        EControllerManager::_ctrlPads[0] = m_savedPad;
-        _pCtrlMan = m_savedMan;
+        m_pad.Remove();
         DovVokRendererTest::TearDown();
     }
     // One update of dt seconds with the global frame time at frame seconds.
     void Hold(R& r, uint32_t buttons, float frame, float dt)
     {
-        m_ctrl.ResetControllerData(true);
-        m_ctrl.UpdateButtonData(0);
-        m_ctrl.UpdateButtonData(buttons);
-        m_ctrl.Update();
+        m_pad.Press(0, buttons);
         _dt = frame;
         r.Update(dt);
     }
@@ -352,10 +343,7 @@ protected:
 
     EBtnToCmdAssoc m_map[3] = {
         {ECTRL_CMD_CAMERA_ROTATE_LEFT, 0x1}, {ECTRL_CMD_CAMERA_ROTATE_RIGHT, 0x2}, {0x7FFFFFFF, 0}};
-    EController m_ctrl;
-    EControllerManager m_ctrlMan;
-    EController* m_savedPad = nullptr;
-    EControllerManager* m_savedMan = nullptr;
+    Port0Pad m_pad;
     float m_savedDt = 0.0f;
     DOVTargetMorvo m_editor{true};
 };

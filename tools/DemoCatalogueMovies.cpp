@@ -18,6 +18,13 @@ constexpr float kCATLeft = 40.0f, kCATTop = 40.0f, kCATWidth = 560.0f, kCATHeigh
 constexpr uint32_t kCATColour = 0xFF303848u;
 constexpr int32_t kCATGridColumns = 5;
 constexpr float kCATSlot = 40.0f, kCATSlotStep = 48.0f;
+// A cell's button frames its picture slot: its highlight shows round it.
+constexpr float kCATCellFrame = 3.0f;
+// The food screen shows the catalogue over its plate panel ("FCI",
+// tools/DemoFoodMovie.h), which takes the input while the grid is hidden.
+constexpr const char* kCATFirstCell = "_level0.CAT.b0_0";
+constexpr const char* kCATPlateFirstSlot = "_level0.FCI.b0_0";
+constexpr const char* kCATKeysClip = "keys";
 // Frames from a show or hide call to its answer.
 constexpr int32_t kCATAnswerFrames = 5;
 constexpr float kBBSLeft = 120.0f, kBBSTop = 72.0f, kBBSSlot = 24.0f, kBBSRowStep = 26.0f, kBBSColumnStep = 200.0f;
@@ -79,6 +86,31 @@ void CataloguePictureColour(uint32_t id, uint8_t (&rgba)[4])
     rgba[3] = 255;
 }
 
+// A focus the player moves on the screen that is not taking the input
+// goes to the first button of the one that is: while the grid shows, from
+// the food panel's slots to its first cell; hidden, from the grid back to
+// the panel's first slot. A clip's "_up" ... "_right" name where the focus
+// goes from any of its buttons; a number there lets the grid's own
+// neighbours take it. Without the food panel (the build catalogue) the
+// panel's names resolve to nothing and nothing changes.
+// The labels begin with where, unique in the listing.
+std::string CATFocusCrossing(bool gridShows, const std::string& where)
+{
+    std::string listing;
+    for (const char* direction : {"_up", "_down", "_left", "_right"}) {
+        const auto set = [&](const char* clip, const std::string& value) {
+            listing += GetVar("_level0") + GetMember(clip) + Push(Quoted(direction) + " " + value) + " SetMember\n";
+        };
+        set("CAT", gridShows ? "i:0" : Quoted(kCATPlateFirstSlot));
+        // Only once the panel has loaded: a member of nothing is no member.
+        const std::string skip = where + "NoPanel" + direction;
+        listing += GetVar("_level0") + GetMember("FCI") + " Not\n BranchIfTrue " + skip + "\n";
+        set("FCI", gridShows ? Quoted(kCATFirstCell) : "i:0");
+        listing += " " + skip + ":\n";
+    }
+    return listing;
+}
+
 void CatalogueTablePictures(const PCTTarget::PCTTabInfo* table, int32_t rows, std::vector<uint32_t>& ids)
 {
     for (int32_t i = 0; i < rows; ++i) ids.push_back(table[i].mIconID);
@@ -117,6 +149,24 @@ std::vector<ScreenMoviePicture> DemoCATPictures()
     return pictures;
 }
 
+std::vector<ScreenMovieButton> DemoCATCellButtons()
+{
+    std::vector<ScreenMovieButton> buttons;
+    for (int32_t cell = 0; cell < PCTTarget::kGridSlots; ++cell) {
+        const int32_t column = cell % kCATGridColumns, row = cell / kCATGridColumns;
+        const std::string at = std::to_string(cell);
+        buttons.push_back({"b" + std::to_string(column) + "_" + std::to_string(row),
+                           {kCATLeft + 16.0f + kCATSlotStep * float(column) - kCATCellFrame,
+                            kCATTop + 56.0f + kCATSlotStep * float(row) - kCATCellFrame},
+                           kCATSlot + 2.0f * kCATCellFrame,
+                           kCATSlot + 2.0f * kCATCellFrame,
+                           kScreenMovieOptionColour,
+                           {"CAT_Hi", at},
+                           {"CAT_Accept"}});
+    }
+    return buttons;
+}
+
 WriteStatus BuildDemoBBHFiles(const char*, std::vector<BigMemberFile>& files)
 {
     CatalogueScreen s("BBH");
@@ -137,16 +187,32 @@ WriteStatus BuildDemoCATFiles(const char*, std::vector<BigMemberFile>& files)
 {
     CatalogueScreen s("CAT");
     s.Box("CAT_panel", {kCATLeft, kCATTop}, kCATWidth, kCATHeight, kCATColour);
+    const std::vector<ScreenMovieButton> cells = DemoCATCellButtons();
+    for (const ScreenMovieButton& cell : cells)
+        s.Place(s.b.FocusButton(cell, int32_t(&cell - cells.data())), cell.at, cell.name);
     for (const ScreenMoviePicture& p : DemoCATPictures()) s.Picture(p);
     for (const ScreenMovieField& f : DemoCATFields()) s.Field(f, "getloc:" + f.loc);
     s.Place(s.b.AnswerClip("CAT_ShowCallback", kCATAnswerFrames), {}, "fn_show");
     s.Place(s.b.AnswerClip("CAT_HideCallback", kCATAnswerFrames), {}, "fn_hide");
+    // Select and cancel only while the catalogue shows: hidden, it leaves
+    // them to the screen under it.
+    s.Place(s.b.SwitchedKeys({{int32_t('x'), s.b.SelectPresses(cells)}, {int32_t('t'), s.b.Writes({"CAT_Cancel"})}}),
+            {}, kCATKeysClip);
     const auto visible = [](const char* on) {
         return GetVar("_level0") + GetMember("CAT") + Push(std::string("s:\"_visible\" b:") + on) + " SetMember\n";
     };
-    const std::string functions = RootFunction("catShow", "", visible("1") + s.b.PlayAnswer("fn_show")) +
-                                  RootFunction("catHide", "", visible("0") + s.b.PlayAnswer("fn_hide"));
-    return s.Write(files, functions, false);
+    // The grid asks for each slot's picture as it shows: slot n holds cell n.
+    std::string pictures;
+    for (int32_t slot = 0; slot < PCTTarget::kGridSlots; ++slot)
+        pictures += SetExtern("CAT_ShadToItem", Push(Quoted(std::to_string(slot) + "," + std::to_string(slot))));
+    const std::string functions =
+        RootFunction("catShow", "",
+                     visible("1") + s.b.KeysTo(kCATKeysClip, true) + pictures + CATFocusCrossing(true, "show") +
+                         s.b.PlayAnswer("fn_show")) +
+        RootFunction("catHide", "",
+                     visible("0") + s.b.KeysTo(kCATKeysClip, false) + CATFocusCrossing(false, "hide") +
+                         s.b.PlayAnswer("fn_hide"));
+    return s.Write(files, CATFocusCrossing(false, "load") + functions, false);
 }
 
 WriteStatus BuildDemoBBSFiles(const char*, std::vector<BigMemberFile>& files)

@@ -450,6 +450,26 @@ constexpr const char* kRootListing = R"( Push s:"els" i:0
     Push s:"0"
     StringEquals
     SetMember
+    Push s:"b"
+    GetVariable
+    Push s:"0"
+    StringEquals
+    BranchIfFalse keysOn
+    Push s:"off"
+    BranchAlways keysTo
+ keysOn:
+    Push s:"on"
+ keysTo:
+    Push i:1 s:"_root"
+    GetVariable
+    Push s:"a"
+    GetVariable
+    GetMember
+    Push s:"inputKeys"
+    GetMember
+    Push s:"gotoAndStop"
+    CallMethod
+    Pop
     BranchAlways end
  notHandles:
     Push s:"c"

@@ -40,6 +40,10 @@
 #include <utility>
 #include <vector>
 
+// The clip holding a table screen's keys, which the root turns off while
+// the game has the screen take no input.
+inline constexpr const char* kScreenInputKeysClip = "inputKeys";
+
 // An option's plate, plain and highlighted, as 0xAARRGGBB.
 constexpr uint32_t kScreenMovieOptionColour = 0xFF5A5A5Au;
 constexpr uint32_t kScreenMovieSelectedColour = 0xFFD0A020u;
@@ -287,6 +291,19 @@ public:
     // first. A condition holds seven bits of key: a character, or a
     // KelInputType below 128.
     int32_t KeyButton(const std::vector<std::pair<int32_t, std::string>>& listings);
+    // A clip whose key-press blocks run each listing only while it stands
+    // on its frame "on"; on "off", where it starts, it takes no key. Every
+    // turn on adds it after the clips taking keys already.
+    int32_t SwitchedKeys(const std::vector<std::pair<int32_t, std::string>>& listings);
+    // The lines turning the screen's SwitchedKeys clip of that name on or off.
+    std::string KeysTo(const std::string& clip, bool on) const;
+    // A button of the screen's grid (ScreenMovieButton's): the focus
+    // arriving keeps index as the screen's "focus", writes the button's
+    // roll-over and runs the lines over.
+    int32_t FocusButton(const ScreenMovieButton& button, int32_t index, const std::string& over = "");
+    // The select key's lines: the press of the button, of those given in
+    // their index order, that has the screen's focus.
+    std::string SelectPresses(const std::vector<ScreenMovieButton>& buttons);
     // A clip that writes answer "1" frames frames after the lines
     // PlayAnswer(name) play it (again from its start when it runs), for a
     // function the screen defines itself; placed on the screen's main

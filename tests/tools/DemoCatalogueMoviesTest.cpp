@@ -63,6 +63,42 @@ TEST_F(DemoCatalogueMoviesTest, TheCatalogueShowsAndHidesOnItsCallsAndAnswersEac
     EXPECT_EQ(Written("CAT_HideCallback"), std::vector<std::string>{"1"});
 }
 
+// The cells take the focus, select and cancel only while the catalogue
+// shows; as it shows it asks for every slot's picture.
+TEST_F(DemoCatalogueMoviesTest, TheGridsCellsTakeTheFocusAndSelectOnlyWhileTheCatalogueShows)
+{
+    LoadScreenMovie("CAT", BuildDemoCATFiles, {{"CAT_exists", "loaded"}});
+    ASSERT_EQ(DemoCATCellButtons().size(), 25u);
+    EXPECT_NE(Clip("CAT.b4_4"), nullptr);
+    EXPECT_FLOAT_EQ(Property("CAT.b2_1", KelProp_X) + 3.0f, Property("CAT.CAT_item07", KelProp_X))
+        << "cell 7 frames slot 7";
+    m_host->sets.clear();
+    Press(KelInputType('x'));
+    Press(KelInputType('t'));
+    EXPECT_TRUE(m_host->sets.empty()) << "hidden, the catalogue takes no key";
+
+    Call("catShow");
+    std::vector<std::string> shown;
+    for (int32_t slot = 0; slot < 25; ++slot) shown.push_back(std::to_string(slot) + "," + std::to_string(slot));
+    EXPECT_EQ(Written("CAT_ShadToItem"), shown);
+    Press(KelInputType_Right);
+    const std::vector<std::string> first = Written("CAT_Hi");
+    ASSERT_FALSE(first.empty()) << "a cell takes the focus";
+    Press(KelInputType_Down);
+    const std::vector<std::string> moved = Written("CAT_Hi");
+    ASSERT_EQ(moved.size(), first.size() + 1);
+    EXPECT_EQ(std::stoi(moved.back()), std::stoi(first.back()) + 5) << "down is the next row of five";
+    Press(KelInputType('x'));
+    EXPECT_TRUE(WasSet("CAT_Accept"));
+    Press(KelInputType('t'));
+    EXPECT_TRUE(WasSet("CAT_Cancel"));
+
+    Call("catHide");
+    m_host->sets.clear();
+    Press(KelInputType('x'));
+    EXPECT_FALSE(WasSet("CAT_Accept")) << "hidden again, select is not the grid's";
+}
+
 TEST_F(DemoCatalogueMoviesTest, TheSectionsMenuReadsItsConfigurationAndAsksForItsIcons)
 {
     LoadScreenMovie("BBS", BuildDemoBBSFiles, {{"BBS_exists", "loaded"}, {"BBS_config", "12,7"}});

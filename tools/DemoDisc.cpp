@@ -608,7 +608,7 @@ WriteStatus WriteDemoDisc(const std::filesystem::path& root, const DemoDiscOptio
         });
     }
     if (options.silent) SilenceDemoDiscEntries(entries);
-    if (WriteStatus s = AddDemoGameDisc(entries, root, options.craftingBench); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoGameDisc(entries, root, {options.craftingBench, options.kitchen}); !s.Ok()) return s;
     if (WriteStatus s = WriteResourceTree(entries, ResourceTreeOptions{}, root); !s.Ok()) return s;
     DiscFiles homeButton;
     if (WriteStatus s = AddHomeButtonFiles(homeButton); !s.Ok()) return s;

@@ -35,7 +35,7 @@ namespace {
 // household, every one of them choosing for itself but the one the player
 // steers, at first the first, whom live play selects; the naming type is
 // there for the game's naming check. The crafting run's disc adds the
-// crafting bench (BuildDemoDefaultNgh).
+// crafting bench and the cooking run's the kitchen (BuildDemoDefaultNgh).
 constexpr DemoWorldSize kGameDiscWorld{.controlPerson = false, .namingType = true, .selectableHousehold = true};
 // The simulator's generators are seeded from the clock at start-up; the
 // neighbourhood's saved seeds must not be.
@@ -248,10 +248,11 @@ WriteStatus AddDemoGameEntries(std::vector<ResourceEntry>& entries)
     return AddGameDiscDatasets(entries);
 }
 
-WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file, bool craftingBench)
+WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file, DemoLotExtras extras)
 {
     DemoWorldSize world = kGameDiscWorld;
-    world.crafting = craftingBench;
+    world.crafting = extras.craftingBench;
+    world.kitchen = extras.kitchen;
     DemoDataSet data(world);
     if (!data.Ok()) return data.Status();
     Globs::Startup();
@@ -271,11 +272,12 @@ WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file, bool craftingBench)
     return status;
 }
 
-WriteStatus AddDemoGameDisc(std::vector<ResourceEntry>& entries, const std::filesystem::path& root, bool craftingBench)
+WriteStatus AddDemoGameDisc(std::vector<ResourceEntry>& entries, const std::filesystem::path& root,
+                            DemoLotExtras extras)
 {
     if (WriteStatus s = AddDemoGameEntries(entries); !s.Ok()) return s;
     DiscFiles files;
-    if (WriteStatus s = BuildDemoDefaultNgh(files[kDemoDefaultNghName], craftingBench); !s.Ok())
+    if (WriteStatus s = BuildDemoDefaultNgh(files[kDemoDefaultNghName], extras); !s.Ok())
         return WriteStatus::Failure(std::string(kDemoDefaultNghName) + ": " + s.Message());
     return WriteDiscFilesToHost(files, root);
 }

@@ -249,7 +249,7 @@ std::string ScreenMovieBuilder::KeysTo(const std::string& clip, bool on) const
            Push("s:\"gotoAndStop\"") + " CallMethod\n Pop\n";
 }
 
-int32_t ScreenMovieBuilder::FocusButton(const ScreenMovieButton& button, int32_t index, const std::string& over)
+int32_t ScreenMovieBuilder::FocusButton(const ScreenMovieButton& button, int32_t index)
 {
     KelWriterCharacter c = KelWriterCharacter::Of(KelCharacterType_Button);
     // With the focus (its over state) or pressed, it shows highlighted.
@@ -262,7 +262,7 @@ int32_t ScreenMovieBuilder::FocusButton(const ScreenMovieButton& button, int32_t
     std::string listing =
         GetVar("_level0") + GetMember(m_code) + " Push s:\"focus\" i:" + std::to_string(index) + "\n SetMember\n";
     if (!button.rollOver.variable.empty()) listing += Writes(button.rollOver);
-    c.conditions.push_back({kScreenConditionRollOver, listing + over});
+    c.conditions.push_back({kScreenConditionRollOver, listing});
     return Add(std::move(c));
 }
 

@@ -298,9 +298,9 @@ public:
     // The lines turning the screen's SwitchedKeys clip of that name on or off.
     std::string KeysTo(const std::string& clip, bool on) const;
     // A button of the screen's grid (ScreenMovieButton's): the focus
-    // arriving keeps index as the screen's "focus", writes the button's
-    // roll-over and runs the lines over.
-    int32_t FocusButton(const ScreenMovieButton& button, int32_t index, const std::string& over = "");
+    // arriving keeps index as the screen's "focus" and writes the button's
+    // roll-over.
+    int32_t FocusButton(const ScreenMovieButton& button, int32_t index);
     // The select key's lines: the press of the button, of those given in
     // their index order, that has the screen's focus.
     std::string SelectPresses(const std::vector<ScreenMovieButton>& buttons);

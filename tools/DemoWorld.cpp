@@ -311,6 +311,7 @@ AssembledTree Cook()
 
 // The refrigerator's "Mix": the player's own dish.
 constexpr uint16_t kMixTree = 312;
+constexpr int16_t kMixMinAutonomy = 99;
 constexpr int16_t kHudModeScreen = 0;
 
 // At the refrigerator's slot 0: temp 2 finds the lot's first food object,
@@ -354,8 +355,11 @@ ObjectDataTreeTable CookTable()
     // The menu lists the entries by their order index: a copy of "Cook"'s
     // would list "Cook" twice.
     mix.orderIndex = 1;
-    // It advertises nothing, so only the player's choice runs it.
+    // It advertises nothing and asks more autonomy than any person has, so
+    // only the player's choice runs it: a person's own would open the food
+    // screen and hold the refrigerator.
     mix.ads = {};
+    mix.minAutonomy = kMixMinAutonomy;
     table.entries = {entry, mix};
     return table;
 }

@@ -27,7 +27,10 @@ namespace {
 // animation ("sa") both stop the element at that label. Removing a screen
 // forgets that it was suspended or deaf: the screen loaded next under its
 // name (the main menu's second life, after a suspended first one was taken
-// down under the loading screen) starts taking presses.
+// down under the loading screen) starts taking presses. A suspended screen
+// is hidden and a restored one shown as it was when suspended, so a screen
+// its own movie had hidden (the person switcher under the food screen)
+// stays hidden.
 constexpr const char* kRootListing = R"( Push s:"els" i:0
  InitObject
  SetVariable
@@ -316,15 +319,65 @@ constexpr const char* kRootListing = R"( Push s:"els" i:0
     Push s:"on"
     GetVariable
     SetMember
+    Push s:"on"
+    GetVariable
+    BranchIfFalse suspendRestore
+    Push s:"quiet"
+    GetVariable
+    Push s:"a"
+    GetVariable
+    Push s:"v"
+    StringAdd
     Push s:"_root"
     GetVariable
     Push s:"a"
     GetVariable
     GetMember
-    Push s:"_visible" s:"on"
-    GetVariable
-    Not
+    Push s:"_visible"
+    GetMember
     SetMember
+    Push s:"_root"
+    GetVariable
+    Push s:"a"
+    GetVariable
+    GetMember
+    Push s:"_visible" b:0
+    SetMember
+    BranchAlways suspendDone
+ suspendRestore:
+    Push s:"quiet"
+    GetVariable
+    Push s:"a"
+    GetVariable
+    Push s:"v"
+    StringAdd
+    GetMember
+    Push u
+    Equals2
+    BranchIfTrue suspendShow
+    Push s:"_root"
+    GetVariable
+    Push s:"a"
+    GetVariable
+    GetMember
+    Push s:"_visible" s:"quiet"
+    GetVariable
+    Push s:"a"
+    GetVariable
+    Push s:"v"
+    StringAdd
+    GetMember
+    SetMember
+    BranchAlways suspendDone
+ suspendShow:
+    Push s:"_root"
+    GetVariable
+    Push s:"a"
+    GetVariable
+    GetMember
+    Push s:"_visible" b:1
+    SetMember
+ suspendDone:
  EndFunction
  DefineFunction cmdProc (c, a, b)
     Push s:"c"
@@ -402,6 +455,14 @@ constexpr const char* kRootListing = R"( Push s:"els" i:0
     Push s:"h"
     StringAdd
     Push b:0
+    SetMember
+    Push s:"quiet"
+    GetVariable
+    Push s:"a"
+    GetVariable
+    Push s:"v"
+    StringAdd
+    Push u
     SetMember
     Push s:"extern"
     GetVariable

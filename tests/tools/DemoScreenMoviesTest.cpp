@@ -123,6 +123,22 @@ TEST_F(DemoScreenMoviesTest, TheRootTurnsAScreensPressesOffWhileItDoesNotHandleI
     }
 }
 
+// Restored, a screen shows as it did when suspended: one its own movie had
+// hidden stays hidden.
+TEST_F(DemoScreenMoviesTest, ARestoredScreenShowsOnlyIfItShowedWhenSuspended)
+{
+    LoadTRC();
+    for (const float shown : {1.0f, 0.0f}) {
+        Command(kUICmdReflow, shown != 0.0f ? "<re><id>TRC</id><v>1</v></re>" : "<re><id>TRC</id><v>0</v></re>");
+        Frame();
+        ASSERT_FLOAT_EQ(Property("TRC", KelProp_Visible), shown);
+        Command(kUICmdSuspendScreen, "TRC");
+        EXPECT_FLOAT_EQ(Property("TRC", KelProp_Visible), 0.0f);
+        Command(kUICmdRestoreScreen, "TRC");
+        EXPECT_FLOAT_EQ(Property("TRC", KelProp_Visible), shown);
+    }
+}
+
 TEST_F(DemoScreenMoviesTest, AScreenRemovedWhileSuspendedOrDeafHearsPressesWhenLoadedAgain)
 {
     const struct {

@@ -9,9 +9,9 @@
 # dish made on the food object with a unit of each ingredient gone and the
 # funds as they were, the family's food at the end, and in the pictures the
 # plate panel, the grid over it with the focus on the apple's and then the
-# pear's cell, the grid gone after each accept and the focus on the plate's
-# slots; and writes the trace with a digest of every written frame to TRACE
-# for the comparison of two runs.
+# pear's cell, the grid gone after each accept, the focus on the plate's
+# slots and the lot again after "done"; and writes the trace with a digest
+# of every written frame to TRACE for the comparison of two runs.
 foreach(var VOKS DEMODISC DISC PNGPIXEL INPUT TRACE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "VoksCookRun.cmake needs -D${var}=")
@@ -70,7 +70,8 @@ endif()
 # Pictures, every 10th frame: the plate panel up; the grid over it, the
 # focus on the apple's cell (the first) with its name beside; the grid gone
 # once the apple is on the plate; the focus on the pear's cell (the second);
-# the focus on the plate's fourth slot on its way to "done".
+# the focus on the plate's fourth slot on its way to "done"; live play's
+# sky once "done" has closed the screen.
 expect_colour(1301 300,450 31 58 103 "the plate panel")
 expect_colour(1391 300,200 47 56 71 "the grid's panel")
 expect_colour(1391 75,130 207 160 30 "the focus on the apple's cell")
@@ -79,6 +80,7 @@ expect_colour(1511 75,130 90 90 90 "the apple's cell without the focus")
 expect_colour(1511 123,130 207 160 30 "the focus on the pear's cell")
 expect_colour(1621 355,455 90 90 90 "the plate's third slot without the focus")
 expect_colour(1621 467,455 207 160 30 "the focus on the plate's fourth slot")
+expect_colour(1661 300,200 83 122 175 "the sky once the food screen has gone, no screen it held hidden shown")
 
 # Two runs must print alike and write the same frames.
 write_run_trace("${text}")

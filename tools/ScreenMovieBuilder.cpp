@@ -435,6 +435,16 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
         const float x = box.centred ? -box.w / 2.0f : 0.0f, y = box.centred ? -box.h / 2.0f : 0.0f;
         place(b.Clip(b.Rectangle(box.w, box.h, box.colour, x, y)), box.at, box.name, box.scale);
     }
+    // The buttons under the texts: a field on a plate (a slot's name) shows.
+    for (const ScreenMovieButton& button : t.buttons) {
+        place(b.FocusButton(button, int32_t(&button - t.buttons.data())), button.at, button.name);
+        if (button.label.empty()) continue;
+        ScreenMovieElement label;
+        label.font = std::min(kScreenLabelFont, button.h - 2.0f * kScreenLabelInset);
+        label.text = button.label;
+        place(b.Text(label, button.w - kScreenLabelInset, button.h),
+              {button.at.x + kScreenLabelInset, button.at.y + kScreenLabelInset}, "");
+    }
     std::string askInit, ask;
     for (const ScreenMovieField& f : t.fields) {
         ScreenMovieElement e;
@@ -468,15 +478,6 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
     const std::string askAgain =
         ask.empty() ? ""
                     : " Push i:0\n" + GetVar("_level0") + " Push " + Quoted(askAgainName) + "\n CallMethod\n Pop\n";
-    for (const ScreenMovieButton& button : t.buttons) {
-        place(b.FocusButton(button, int32_t(&button - t.buttons.data())), button.at, button.name);
-        if (button.label.empty()) continue;
-        ScreenMovieElement label;
-        label.font = std::min(kScreenLabelFont, button.h - 2.0f * kScreenLabelInset);
-        label.text = button.label;
-        place(b.Text(label, button.w - kScreenLabelInset, button.h),
-              {button.at.x + kScreenLabelInset, button.at.y + kScreenLabelInset}, "");
-    }
     std::vector<std::string> pictures;
     for (const ScreenMoviePicture& picture : t.pictures) {
         place(b.Clip(b.Rectangle(picture.w, picture.h, kScreenPicturePlaceholder)), picture.at, picture.name);
@@ -517,7 +518,8 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
     for (const std::string& read : t.reads) loaded += GetVar("extern") + GetMember(read) + " Pop\n";
     for (const ScreenMovieFunction& f : t.functions) {
         const std::string started =
-            f.started.variable.empty() ? "" : SetExtern(f.started.variable, " Push " + Quoted(f.started.value) + "\n");
+            (f.started.variable.empty() ? "" : SetExtern(f.started.variable, " Push " + Quoted(f.started.value) + "\n")) +
+            (f.asksAgain ? askAgain : "");
         if (f.frames == 0) {
             loaded += RootFunction(f.name, "", started + SetExtern(f.answer, " Push s:\"1\"\n"));
             continue;

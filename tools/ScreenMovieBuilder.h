@@ -97,17 +97,21 @@ struct ScreenMovieBox {
 // no arguments. The call writes started (when named); after frames frames
 // it writes answer "1". When box names one of the screen's boxes, the
 // box's scale goes from fromScale (at the call) to toScale over those
-// frames. A call while it runs starts it again.
+// frames. A call while it runs starts it again. One that asks again has
+// the fields asked on press ask again as it is called, for a game that
+// calls it once what they show has changed.
 struct ScreenMovieFunction {
     ScreenMovieFunction(std::string name_, int32_t frames_, std::string answer_, std::string box_ = "",
-                        float fromScale_ = 1.0f, float toScale_ = 1.0f, ScreenMovieWrite started_ = {})
+                        float fromScale_ = 1.0f, float toScale_ = 1.0f, ScreenMovieWrite started_ = {},
+                        bool asksAgain_ = false)
         : name(std::move(name_)),
           frames(frames_),
           answer(std::move(answer_)),
           box(std::move(box_)),
           fromScale(fromScale_),
           toScale(toScale_),
-          started(std::move(started_))
+          started(std::move(started_)),
+          asksAgain(asksAgain_)
     {
     }
     std::string name;
@@ -116,6 +120,7 @@ struct ScreenMovieFunction {
     std::string box;
     float fromScale = 1.0f, toScale = 1.0f;
     ScreenMovieWrite started;
+    bool asksAgain = false;
 };
 
 // A button named on the grid ("b0_0", "b1_0": column, row) takes the

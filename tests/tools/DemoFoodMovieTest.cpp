@@ -1,7 +1,8 @@
 // The demo disc's food panel, loaded by the demo root and played by the
 // movie host over a recording target: what it reads once loaded, its
 // picture slots and texts, the plate slots and done pressed, cancel, and
-// the hide and refresh tweens answering the screen.
+// the hide and refresh tweens answering the screen, the refresh asking
+// the slots' names again.
 #include "tests/tools/ScreenMovieWorld.h"
 #include "tools/DemoCatalogueMovies.h"
 #include "tools/DemoFoodMovie.h"
@@ -42,7 +43,11 @@ TEST_F(DemoFoodMovieTest, ThePlateSlotsAndDonePressCancelIsWrittenAndTheTweensAn
     Call("fciHide");
     Frames(10);
     EXPECT_TRUE(WasSet("FCI_HideCallback"));
+    // The refresh comes once the plate has changed: the slots' names ask
+    // again, the other of each slot's two fields taking the words.
+    const std::string turn = ValueText(Value("FCI.FCI_name0_turn"));
     Call("fciRefresh");
+    EXPECT_NE(ValueText(Value("FCI.FCI_name0_turn")), turn);
     Frames(10);
     EXPECT_TRUE(WasSet("FCI_RefreshCallback"));
 }

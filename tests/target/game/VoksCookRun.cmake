@@ -70,7 +70,8 @@ endif()
 # Pictures, every 10th frame: the plate panel up; the grid over it, the
 # focus on the apple's cell (the first) with its name beside; the grid gone
 # once the apple is on the plate; the focus on the pear's cell (the second);
-# the focus on the plate's fourth slot on its way to "done"; live play's
+# the focus on the plate's fourth slot on its way to "done", the apple's
+# and the pear's names on their slots; live play's
 # sky once "done" has closed the screen.
 expect_colour(1301 300,450 31 58 103 "the plate panel")
 expect_colour(1391 300,200 47 56 71 "the grid's panel")
@@ -80,6 +81,11 @@ expect_colour(1511 75,130 90 90 90 "the apple's cell without the focus")
 expect_colour(1511 123,130 207 160 30 "the focus on the pear's cell")
 expect_colour(1621 355,455 90 90 90 "the plate's third slot without the focus")
 expect_colour(1621 467,455 207 160 30 "the focus on the plate's fourth slot")
+# The names on the slots: a point of "apple" and of "pear" that "ADD", on
+# the empty third slot, leaves plain.
+expect_colour(1621 132,438 255 255 255 "the apple's name on the first slot")
+expect_colour(1621 244,438 255 255 255 "the pear's name on the second slot")
+expect_colour(1621 356,438 90 90 90 "the empty third slot's plate at the same point")
 expect_colour(1661 300,200 83 122 175 "the sky once the food screen has gone, no screen it held hidden shown")
 
 # Two runs must print alike and write the same frames.

@@ -195,9 +195,13 @@ WriteStatus BuildDemoCATFiles(const char*, std::vector<BigMemberFile>& files)
     s.Place(s.b.AnswerClip("CAT_ShowCallback", kCATAnswerFrames), {}, "fn_show");
     s.Place(s.b.AnswerClip("CAT_HideCallback", kCATAnswerFrames), {}, "fn_hide");
     // Select and cancel only while the catalogue shows: hidden, it leaves
-    // them to the screen under it.
-    s.Place(s.b.SwitchedKeys({{int32_t('x'), s.b.SelectPresses(cells)}, {int32_t('t'), s.b.Writes({"CAT_Cancel"})}}),
-            {}, kCATKeysClip);
+    // them to the screen under it. Before any cell has had the focus,
+    // select takes the first.
+    const std::string select = GetVar("_level0") + GetMember("CAT") + GetMember("focus") +
+                               " Push u\n Equals2\n BranchIfFalse catFocused\n" + s.b.Writes({"CAT_Hi", "0"}) +
+                               s.b.Writes({"CAT_Accept"}) + " BranchAlways catSelected\n catFocused:\n" +
+                               s.b.SelectPresses(cells) + " catSelected:\n";
+    s.Place(s.b.SwitchedKeys({{int32_t('x'), select}, {int32_t('t'), s.b.Writes({"CAT_Cancel"})}}), {}, kCATKeysClip);
     const auto visible = [](const char* on) {
         return GetVar("_level0") + GetMember("CAT") + Push(std::string("s:\"_visible\" b:") + on) + " SetMember\n";
     };

@@ -8,7 +8,8 @@
 // picture, name, description and price line, four rating icons and the
 // money, hidden until "catShow", which answers "CAT_ShowCallback", and
 // "catHide" "CAT_HideCallback"; while it shows, its cells take the focus,
-// select and cancel ("CAT_Cancel"), and it asks for every slot's picture
+// select (the first cell before any has had the focus) and cancel
+// ("CAT_Cancel"), and it asks for every slot's picture
 // ("CAT_ShadToItem" "n,n") as it shows; shown over the food panel ("FCI"),
 // the focus crosses to the screen taking the input; "BBS", the sections menu shared by the
 // catalogue and the plans, its title and two sections of picture slots

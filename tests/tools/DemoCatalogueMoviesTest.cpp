@@ -81,6 +81,10 @@ TEST_F(DemoCatalogueMoviesTest, TheGridsCellsTakeTheFocusAndSelectOnlyWhileTheCa
     std::vector<std::string> shown;
     for (int32_t slot = 0; slot < 25; ++slot) shown.push_back(std::to_string(slot) + "," + std::to_string(slot));
     EXPECT_EQ(Written("CAT_ShadToItem"), shown);
+    Press(KelInputType('x'));
+    EXPECT_EQ(Written("CAT_Hi"), std::vector<std::string>{"0"}) << "before any focus, select takes the first cell";
+    EXPECT_TRUE(WasSet("CAT_Accept"));
+    m_host->sets.clear();
     Press(KelInputType_Right);
     const std::vector<std::string> first = Written("CAT_Hi");
     ASSERT_FALSE(first.empty()) << "a cell takes the focus";

@@ -9,9 +9,9 @@
 // money, hidden until "catShow", which answers "CAT_ShowCallback", and
 // "catHide" "CAT_HideCallback"; while it shows, its cells take the focus,
 // select (the first cell before any has had the focus) and cancel
-// ("CAT_Cancel"), and it asks for every slot's picture
-// ("CAT_ShadToItem" "n,n") as it shows; shown over the food panel ("FCI"),
-// the focus crosses to the screen taking the input; "BBS", the sections menu shared by the
+// ("CAT_Cancel"), and it asks for every slot's picture ("CAT_ShadToItem"
+// "n,n") as it shows; shown over the food panel ("FCI"), the focus crosses
+// to the screen taking the input; "BBS", the sections menu shared by the
 // catalogue and the plans, its title and two sections of picture slots
 // ("BBS_icn_0_00" to "_0_11" and "_1_00" to "_1_06") on buttons whose focus
 // writes "BBS_Hilite" ("section_index") and whose press "BBS_Hit", cancel

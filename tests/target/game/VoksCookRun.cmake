@@ -30,22 +30,7 @@ endif()
 
 # One pick, the pointer's "Mix" (the refrigerator's second entry), queued on
 # the selected person, and the refrigerator's mix tree (312) starting.
-string(REGEX MATCHALL "pick: frame [0-9]+ [^\n]*" picks "${text}")
-list(LENGTH picks count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "${count} picks, not one:\n${picks}")
-endif()
-if(NOT picks MATCHES "^pick: frame 120[0-6] person ([0-9]+) queues \"Mix\" \\(entry 101\\) on object ([0-9]+)$")
-  message(FATAL_ERROR "the pick is not the pointer's \"Mix\": ${picks}")
-endif()
-set(person ${CMAKE_MATCH_1})
-set(fridge ${CMAKE_MATCH_2})
-if(NOT text MATCHES "live play: selected person ${person} ")
-  message(FATAL_ERROR "\"Mix\" went to person ${person}, who is not the selected person:\n${text}")
-endif()
-if(NOT text MATCHES "action: frame 120[0-9] tick [0-9]+ person ${person} starts tree 312 on object ${fridge}\n")
-  message(FATAL_ERROR "the refrigerator's mix tree did not start on the person:\n${text}")
-endif()
+expect_one_pick("${text}" "120[0-6]" "Mix" 101 "120[0-9]" 312)
 
 # The plate's apple (301, three units) and pear (302, one) make the fruit
 # dish (100, the first of the demo's dishes), made on the food object, a

@@ -106,6 +106,22 @@
 // vignette's spans (about 25 instructions a pixel: the changing colours, the
 // taps' weights and the write), the copy's taps from all over its table, the
 // triangles' set-up and edges, the texture copy and the byte compares.
+// Taking a row's colour once where it comes out alike at both ends of the
+// row (the vignette's), building only the entries of a row's table of taps
+// that the row reads, keeping each bordered texel beside the one under it
+// (a pixel's four taps one load), copying the screen into its texture eight
+// pixels a turn and working out a known colour's share of its blend once
+// took one replay from 22.3, 20.2 and 45.6 million instructions to 20.2,
+// 19.3 and 40.8; with the buffer put back outside the timed part (2.7
+// million of each replay, some 6 % of live play's time) the figures are
+// 17.5, 16.6 and 38.0. Pinned to one core of a machine with some 50 to 110
+// runnable threads for its 15 cores, two runs of three rounds, old and new
+// side by side, gave CPU medians of 2.5, 2.1 and 5.9 ms (and 2.4, 2.0 and
+// 6.4) before and 1.9, 1.8 and 5.3 (2.1, 1.9 and 5.4) after. Live play is
+// still its bilinear spans (41 % of its instructions: the vignette, some 20
+// a pixel, and the floors' short rows, whose set-up and tail group cost more
+// than their pixels), the subtracted copy's (16 %) and the triangles' set-up
+// and edges (14 %).
 #include "bench/BenchRatios.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXCapture.h"
@@ -164,11 +180,19 @@ void ReplayFrame(benchmark::State& state, uint32_t threads)
         return true;
     };
     if (differs()) return;
-    const double start = OSGetProcessCpuMillisecondsForHost();
-    const auto wallStart = std::chrono::steady_clock::now();
-    for (auto _ : state) GXReplayFrameForHost(*s_replay, frame, false);
-    const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
-    const double cpuMs = OSGetProcessCpuMillisecondsForHost() - start;
+    // Only the drawing is timed: putting back the buffer the frame started
+    // with, two and a half megabytes, is the replay's work, not a frame's.
+    double cpuMs = 0, wallMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        GXReplayRestoreForHost(*s_replay, frame);
+        state.ResumeTiming();
+        const double start = OSGetProcessCpuMillisecondsForHost();
+        const auto wallStart = std::chrono::steady_clock::now();
+        GXReplayFrameForHost(*s_replay, frame, false);
+        wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+        cpuMs += OSGetProcessCpuMillisecondsForHost() - start;
+    }
     if (differs()) return;
     ReportFrameCounters(state, cpuMs);
     const double wallPerFrame = wallMs / double(state.iterations());

@@ -54,6 +54,16 @@ AmbientSoundFields Rain()
     return s;
 }
 
+// The water beyond the stage's floor, below y = -9.
+AmbientSoundFields StageSurf()
+{
+    AmbientSoundFields s = Surf();
+    s.point1 = {-8.0f, -9.0f, 1.0f};
+    s.point2 = {4.0f, -13.0f, 0.0f};
+    s.radius = 20;
+    return s;
+}
+
 }  // namespace
 
 WriteStatus BuildDemoScore1(std::vector<uint8_t>& entry)
@@ -72,5 +82,13 @@ WriteStatus AddDemoAmbientScores(std::vector<ResourceEntry>& entries)
     std::vector<uint8_t> bytes;
     if (WriteStatus s = BuildDemoScore1(bytes); !s.Ok()) return s;
     entries.push_back({"ambientscores", demo_ambient::kScore1, std::move(bytes), 0});
+    AmbientScoreFields stage;
+    stage.name = demo_ambient::kScoreDOV;
+    stage.minSounds = 1;
+    stage.maxSounds = 1;
+    stage.volume = 100;
+    stage.sounds = {StageSurf()};
+    if (WriteStatus s = BuildAmbientScoreEntry(stage, bytes); !s.Ok()) return s;
+    entries.push_back({"ambientscores", demo_ambient::kScoreDOV, std::move(bytes), 0});
     return WriteStatus::Success();
 }

@@ -1,7 +1,9 @@
 // The demo disc's ambient score for lot 1, "score1", over the demo samples:
 // surf looping along the lot's south edge all day, a bird chirping near
 // the listener now and then between 6 and 20 h, and rain noise over the lot
-// while it rains at the demo weather's rainy level.
+// while it rains at the demo weather's rainy level; and the character-
+// creation stage's score, "scoreDOV": surf by the stage's water, heard
+// from the dock.
 #pragma once
 
 #include "tools/ResourceTreeWriter.h"
@@ -12,6 +14,7 @@
 
 namespace demo_ambient {
 constexpr const char* kScore1 = "score1";
+constexpr const char* kScoreDOV = "scoreDOV";
 constexpr const char* kSurfSample = "surf";
 constexpr const char* kBirdSample = "chirp";
 // The lot's side in tiles, world units alike.

@@ -231,6 +231,7 @@ WriteStatus AddInterfaceTexts(std::vector<ResourceEntry>& entries)
     for (UIStringEntry& row : DemoDovPDARows()) pda.push_back(std::move(row));
     for (UIStringEntry& row : DemoCataloguePDARows()) pda.push_back(std::move(row));
     for (UIStringEntry& row : DemoCraftingPDARows()) pda.push_back(std::move(row));
+    for (UIStringEntry& row : DemoPlanMenuPDARows()) pda.push_back(std::move(row));
     for (UIStringEntry& row : DemoFoodPDARows()) pda.push_back(std::move(row));
     AddUIStringTable(texts, "PDAStrings", pda);
     AddWantCategoryTable(texts, DemoSkillCategories());

@@ -2,6 +2,7 @@
 
 #include "common/base/core/ResourceId.h"
 #include "target/game/ui/targets/BBHTarget.h"
+#include "target/game/ui/targets/NV5Target.h"
 #include "target/game/ui/targets/PCTTarget.h"
 #include "tools/ShaderWriter.h"
 #include "tools/TextureWriter.h"
@@ -25,6 +26,10 @@ constexpr float kCATCellFrame = 3.0f;
 constexpr const char* kCATFirstCell = "_level0.CAT.b0_0";
 constexpr const char* kCATPlateFirstSlot = "_level0.FCI.b0_0";
 constexpr const char* kCATKeysClip = "keys";
+constexpr float kCATTabIcon = 24.0f, kCATTabStep = 28.0f;
+// The inventory's next tab: the key code of 'c' (the nunchuk's C), a key
+// the cells leave alone, as every direction moves their focus.
+constexpr int32_t kCATNextTabKey = 'C';
 // Frames from a show or hide call to its answer.
 constexpr int32_t kCATAnswerFrames = 5;
 constexpr float kBBSLeft = 120.0f, kBBSTop = 72.0f, kBBSSlot = 24.0f, kBBSRowStep = 26.0f, kBBSColumnStep = 200.0f;
@@ -111,6 +116,29 @@ std::string CATFocusCrossing(bool gridShows, const std::string& where)
     return listing;
 }
 
+// The inventory's tabs, heard by a key listener while the panel shows for
+// a screen that answers "CAT_NewInv" 1 (the other catalogue screens answer
+// it empty): 'c' takes the next tab, whose cells are asked
+// again, and leaves the focus to none, so select takes the first cell.
+std::string CatalogueInventoryKeys()
+{
+    const auto cat = [](const std::string& member) { return GetVar("_level0") + GetMember("CAT") + GetMember(member); };
+    const std::string catClip = GetVar("_level0") + GetMember("CAT");
+    const std::string code =
+        Push("i:0 " + Quoted("Key")) + " GetVariable\n" + Push(Quoted("getCode")) + " CallMethod\n";
+    const std::string nextTab = catClip + Push(Quoted("tab")) + cat("tab") + Push("i:1") + " Add2\n SetMember\n" +
+                                SetExtern("CAT_CurrTab", cat("tab")) + SetExtern("CAT_Hi", Push(Quoted("0"))) +
+                                catClip + Push(Quoted("focus")) + " Push u\n SetMember\n" + CallRoot("catFill");
+    const std::string body = cat("_visible") + " BranchIfFalse catKeyDone\n" + GetVar("extern") +
+                             GetMember("CAT_NewInv") + " ToNumber\n BranchIfFalse catKeyDone\n" + code +
+                             Push("i:" + std::to_string(kCATNextTabKey)) + " Equals2\n BranchIfFalse catKeyDone\n" +
+                             nextTab + " catKeyDone:\n";
+    return catClip + Push(Quoted("tab") + " i:0") + " SetMember\n" + catClip + Push(Quoted("tabKeys") + " i:0") +
+           " InitObject\n SetMember\n" + cat("tabKeys") + Push(Quoted("onKeyDown")) + " DefineFunction ()\n" + body +
+           " EndFunction\n SetMember\n" + cat("tabKeys") + Push("i:1 " + Quoted("Key")) + " GetVariable\n" +
+           Push(Quoted("addListener")) + " CallMethod\n Pop\n";
+}
+
 void CatalogueTablePictures(const PCTTarget::PCTTabInfo* table, int32_t rows, std::vector<uint32_t>& ids)
 {
     for (int32_t i = 0; i < rows; ++i) ids.push_back(table[i].mIconID);
@@ -127,6 +155,8 @@ std::vector<ScreenMovieField> DemoCATFields()
         {"CAT_ObjDescription", {right, kCATTop + 188.0f}, 260.0f, 60.0f, "CAT_ObjDescription", 16.0f},
         {"CAT_ObjInfo1", {right, kCATTop + 252.0f}, 260.0f, 24.0f, "CAT_ObjInfo1", 20.0f},
         {"CAT_Money", {right, kCATTop + 284.0f}, 260.0f, 24.0f, "CAT_Money", 20.0f},
+        // The inventory's tab title, over the grid's right half.
+        {"CAT_TabName", {right, kCATTop + 20.0f}, 200.0f, 24.0f, "CAT_TabName", 16.0f},
     };
 }
 
@@ -146,6 +176,12 @@ std::vector<ScreenMoviePicture> DemoCATPictures()
                             {kCATLeft + 392.0f + 40.0f * float(i), kCATTop + 56.0f},
                             32.0f,
                             32.0f});
+    // The inventory's tab icons in a row under the panel.
+    for (int32_t p = 0; p < NV5Target::kMaxVisualTabs; ++p)
+        pictures.push_back({"CAT_TabIcon" + std::to_string(p),
+                            {kCATLeft + 16.0f + kCATTabStep * float(p), kCATTop + kCATHeight + 4.0f},
+                            kCATTabIcon,
+                            kCATTabIcon});
     return pictures;
 }
 
@@ -205,18 +241,25 @@ WriteStatus BuildDemoCATFiles(const char*, std::vector<BigMemberFile>& files)
     const auto visible = [](const char* on) {
         return GetVar("_level0") + GetMember("CAT") + Push(std::string("s:\"_visible\" b:") + on) + " SetMember\n";
     };
-    // The grid asks for each slot's picture as it shows: slot n holds cell n.
+    // The grid asks for each slot's picture as it shows (slot n holds cell
+    // n) and as the inventory takes another tab.
     std::string pictures;
     for (int32_t slot = 0; slot < PCTTarget::kGridSlots; ++slot)
         pictures += SetExtern("CAT_ShadToItem", Push(Quoted(std::to_string(slot) + "," + std::to_string(slot))));
+    const std::string shown = s.b.KeysTo(kCATKeysClip, true) + CallRoot("catFill") + CATFocusCrossing(true, "show");
+    // A screen that answers "CAT_InitVisible" 1 (the inventory) shows from
+    // the start; the others wait for "catShow".
+    const std::string initVisible = GetVar("_level0") + GetMember("CAT") + Push("s:\"_visible\"") + GetVar("extern") +
+                                    GetMember("CAT_InitVisible") + " ToNumber\n SetMember\n" + GetVar("_level0") +
+                                    GetMember("CAT") + GetMember("_visible") + " BranchIfFalse catInitHidden\n" +
+                                    CallRoot("catShown") + " catInitHidden:\n";
     const std::string functions =
-        RootFunction("catShow", "",
-                     visible("1") + s.b.KeysTo(kCATKeysClip, true) + pictures + CATFocusCrossing(true, "show") +
-                         s.b.PlayAnswer("fn_show")) +
+        RootFunction("catFill", "", pictures) + RootFunction("catShown", "", shown) +
+        RootFunction("catShow", "", visible("1") + CallRoot("catShown") + s.b.PlayAnswer("fn_show")) +
         RootFunction("catHide", "",
                      visible("0") + s.b.KeysTo(kCATKeysClip, false) + CATFocusCrossing(false, "hide") +
                          s.b.PlayAnswer("fn_hide"));
-    return s.Write(files, CATFocusCrossing(false, "load") + functions, false);
+    return s.Write(files, CATFocusCrossing(false, "load") + functions + initVisible + CatalogueInventoryKeys(), false);
 }
 
 WriteStatus BuildDemoBBSFiles(const char*, std::vector<BigMemberFile>& files)
@@ -262,6 +305,8 @@ WriteStatus AddDemoCataloguePictures(std::vector<ResourceEntry>& entries)
     for (const uint32_t icon : BBHTarget::ToolIcons) ids.push_back(icon);
     for (const BBHTarget::Picture& picture : BBHTarget::Pictures) ids.push_back(picture.id);
     ids.push_back(PCTTarget::kDefaultTitleIcon);
+    for (const NV5Target::TabInfo& tab : NV5Target::NV5Tabs) ids.insert(ids.end(), {tab.icon, tab.highlightedIcon});
+    ids.push_back(NV5Target::kTitleIcon);
     // The blank shader draws nothing wherever a screen clears a picture
     // slot with it; a colour here would show through every such slot.
     std::set<uint32_t> held = {UIObjectBase::kBlankShaderID};
@@ -291,7 +336,10 @@ std::vector<UIStringEntry> DemoCatalogueRows()
     return {{"money_less_than_1000", u"<100s> G"},
             {"money_greater_than_999", u"<1000s>,<100s> G"},
             {"bb_hud_undo_ps2", u"UNDO"},
-            {"dov_exit", u"EXIT"}};
+            {"dov_exit", u"EXIT"},
+            {"dlg_add_to_inventory", u"KEEP"},
+            {"inv_full_dlg_title_shp", u"INVENTORY FULL"},
+            {"inv_full_dlg_text_shp", u"THERE IS NO ROOM FOR IT"}};
 }
 
 std::vector<UIStringEntry> DemoCataloguePDARows()
@@ -316,5 +364,25 @@ std::vector<UIStringEntry> DemoCataloguePDARows()
         {"cat_tab_floors", u"FLOORS"},
         {"main_catalog_buy", u"BUY"},
         {"main_catalog_build", u"BUILD"},
+        {"inv_add_reject_delete_title", u"DELETE"},
+        {"inv_add_reject_delete_query", u"DELETE THIS OBJECT?"},
+        // The inventory's tabs, callouts and sell question.
+        {"header_other_objects", u"OBJECTS"},
+        {"header_tools", u"TOOLS"},
+        {"header_resources", u"RESOURCES"},
+        {"header_clothing", u"CLOTHING"},
+        {"header_food", u"FOOD"},
+        {"header_fruit", u"FRUIT"},
+        {"header_veggie", u"GREENS"},
+        {"header_sm_fish", u"SMALL FISH"},
+        {"header_med_fish", u"FISH"},
+        {"header_lg_fish", u"BIG FISH"},
+        {"header_meat", u"MEAT"},
+        {"header_spice", u"SPICE"},
+        {"callout_wii_place", u"PLACE"},
+        {"callout_wii_put_in_hand", u"HOLD"},
+        {"callout_wii_eat", u"EAT"},
+        {"cat_sell_dialog_title", u"SELL"},
+        {"cat_sell_dialog_body", u"SELL IT OR KEEP IT"},
     };
 }

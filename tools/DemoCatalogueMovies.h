@@ -11,7 +11,11 @@
 // select (the first cell before any has had the focus) and cancel
 // ("CAT_Cancel"), and it asks for every slot's picture ("CAT_ShadToItem"
 // "n,n") as it shows; shown over the food panel ("FCI"), the focus crosses
-// to the screen taking the input; "BBS", the sections menu shared by the
+// to the screen taking the input; a screen answering "CAT_InitVisible" 1
+// shows from the start, and one answering "CAT_NewInv" 1 (the inventory)
+// takes the next tab ("CAT_CurrTab") on 'c', a key the cells leave
+// alone, the focus back to none and the tab's slots asked again;
+// "BBS", the sections menu shared by the
 // catalogue and the plans, its title and two sections of picture slots
 // ("BBS_icn_0_00" to "_0_11" and "_1_00" to "_1_06") on buttons whose focus
 // writes "BBS_Hilite" ("section_index") and whose press "BBS_Hit", cancel
@@ -60,7 +64,7 @@ WriteStatus BuildDemoBBSFiles(const char* base, std::vector<BigMemberFile>& file
 // screens' ids; an id the entries already hold is left to them.
 WriteStatus AddDemoCataloguePictures(std::vector<ResourceEntry>& entries);
 
-// The texts the panels ask for: the money with its mark and the tools'
-// names and the tabs' titles.
+// The texts the panels ask for: the money with its mark, the tools' names,
+// the tabs' titles and the sell and delete questions.
 std::vector<UIStringEntry> DemoCatalogueRows();
 std::vector<UIStringEntry> DemoCataloguePDARows();

@@ -1,10 +1,13 @@
 #include "tools/DemoCraftingMovie.h"
 
 #include "target/game/ui/targets/KFTTarget.h"
+#include "target/game/ui/targets/PLNTarget.h"
 #include "tools/DemoPictures.h"
 #include "tools/DemoScreenMovies.h"
 #include "tools/DemoWorld.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -62,7 +65,10 @@ ScreenMovieTable DemoKFTTable()
         t.fields.push_back(KFTLiveField("KFT_ptsName" + n, {kKFTRequirementLeft + 40.0f, top}, 180.0f, "KFT_PTSName" + n));
         t.pictures.push_back({"KFT_MotiveIcon" + n, {kKFTLeft + 40.0f * float(i), 390.0f}, kKFTRowIcon, kKFTRowIcon});
     }
+    // The list steps aside while its plan is placed, and comes back.
     t.functions = {{"kftHide", kKFTTweenFrames, "KFT_HideCallback"}, {"kftShow", kKFTTweenFrames, "KFT_ShowCallback"}};
+    t.functions[0].screenVisible = 0;
+    t.functions[1].screenVisible = 1;
     t.keys = {{'t', "1", "KFT_Cancel"}};
     return t;
 }
@@ -87,6 +93,64 @@ WriteStatus AddDemoCraftingPictures(std::vector<ResourceEntry>& entries)
                             {kStoneIcon, stone},
                             {kStickIcon, stick}},
                            entries);
+}
+
+WriteStatus AddDemoPlanMenuPictures(std::vector<ResourceEntry>& entries)
+{
+    std::vector<uint32_t> wanted = {PLNTarget::kTitleIcon, CLPTarget::kTitleIcon};
+    for (const PLNIconData& row : PLNTarget::PLNIconDataTable) wanted.push_back(uint32_t(row.shaderId));
+    for (const CLPIconData& row : CLPTarget::CLPIconDataTable) wanted.push_back(uint32_t(row.shaderId));
+    // Only ids no screen has given a picture yet: a texture of its own for
+    // a shader already there would lie unused on the disc.
+    const auto held = [&entries](uint32_t id) {
+        return std::any_of(entries.begin(), entries.end(),
+                           [id](const ResourceEntry& e) { return e.kind == "shaders" && ResourceEntryId(e) == id; });
+    };
+    std::vector<uint32_t> ids;
+    for (const uint32_t id : wanted)
+        if (!held(id) && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    // The names outlive the pictures' list, which points at them.
+    std::vector<std::string> names;
+    names.reserve(ids.size());
+    for (const uint32_t id : ids) {
+        char name[24];
+        std::snprintf(name, sizeof name, "planmenu%08x", unsigned(id));
+        names.emplace_back(name);
+    }
+    std::vector<DemoPicture> pictures;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const uint32_t id = ids[i];
+        // Bright enough to see on the menu's plates.
+        pictures.push_back({id,
+                            {names[i].c_str(),
+                             {uint8_t(0x60 | (id >> 24)), uint8_t(0x60 | (id >> 16)), uint8_t(0x60 | (id >> 8)), 255}}});
+    }
+    return AddDemoPictures(pictures, entries);
+}
+
+std::vector<UIStringEntry> DemoPlanMenuPDARows()
+{
+    return {{"header_plans_and_ideas", u"PLANS AND IDEAS"},
+            {"header_object_plans", u"OBJECT PLANS"},
+            {"header_firepits_stoves", u"FIRE PITS"},
+            {"header_bed_plan", u"BEDS"},
+            {"header_surface_plan", u"SURFACES"},
+            {"header_clothing_plan", u"CLOTHING"},
+            {"header_lighting_plan", u"LIGHTING"},
+            {"header_plumbing_plan", u"PLUMBING"},
+            {"header_leisure", u"LEISURE"},
+            {"header_other_plan", u"OTHER"},
+            {"header_walls", u"WALLS"},
+            {"header_doors", u"DOORS"},
+            {"header_windows", u"WINDOWS"},
+            {"header_roofs", u"ROOFS"},
+            {"header_hats", u"HATS"},
+            {"header_shirts", u"SHIRTS"},
+            {"header_pants", u"TROUSERS"},
+            {"header_shoes", u"SHOES"},
+            {"header_arm_acc", u"ARMS"},
+            {"header_waist_acc", u"WAISTS"},
+            {"header_jewelry", u"JEWELLERY"}};
 }
 
 std::vector<UIStringEntry> DemoCraftingPDARows()

@@ -6,7 +6,9 @@
 // rows (icon, name and held/needed), three requirement rows (icon and
 // name) and the three motive icons; every text asked again after each
 // press. 't' writes "KFT_Cancel". "kftHide" answers "KFT_HideCallback" and
-// "kftShow" "KFT_ShowCallback" after a short tween. Once loaded it reads
+// "kftShow" "KFT_ShowCallback" after a short tween; the hide puts the
+// whole screen away as it answers, the show brings it back at once (the
+// list steps aside while its plan is placed). Once loaded it reads
 // "KFT_exists", the record count and the unavailable list.
 // DemoCraftingPDARows and DemoCraftingRows are its texts for the disc's
 // "PDAStrings" and "NewUIStrings"; AddDemoCraftingPictures the pictures
@@ -32,4 +34,10 @@ ScreenMovieTable DemoKFTTable();
 WriteStatus BuildDemoKFTFiles(const char* base, std::vector<BigMemberFile>& files);
 WriteStatus AddDemoCraftingPictures(std::vector<ResourceEntry>& entries);
 std::vector<UIStringEntry> DemoCraftingPDARows();
+// The plans and clothing-plans menus over the sections movie: a picture for
+// every row's icon and both titles that the disc holds no picture for yet,
+// each a colour of its id, and the menus' texts for "PDAStrings" that no
+// other screen gives.
+WriteStatus AddDemoPlanMenuPictures(std::vector<ResourceEntry>& entries);
+std::vector<UIStringEntry> DemoPlanMenuPDARows();
 std::vector<UIStringEntry> DemoCraftingRows();

@@ -572,6 +572,7 @@ WriteStatus BuildDemoDiscEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = BuildDemoMenuEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = BuildDemoInterfaceEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoLevelEntries(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoStageEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoObjectModelEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoBuildToolEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoPersonEntries(entries); !s.Ok()) return s;
@@ -608,7 +609,8 @@ WriteStatus WriteDemoDisc(const std::filesystem::path& root, const DemoDiscOptio
         });
     }
     if (options.silent) SilenceDemoDiscEntries(entries);
-    if (WriteStatus s = AddDemoGameDisc(entries, root, {options.craftingBench, options.kitchen}); !s.Ok()) return s;
+    const DemoLotExtras extras{options.craftingBench, options.kitchen, options.hutResources};
+    if (WriteStatus s = AddDemoGameDisc(entries, root, extras); !s.Ok()) return s;
     if (WriteStatus s = WriteResourceTree(entries, ResourceTreeOptions{}, root); !s.Ok()) return s;
     DiscFiles homeButton;
     if (WriteStatus s = AddHomeButtonFiles(homeButton); !s.Ok()) return s;

@@ -35,6 +35,8 @@ struct DemoDiscOptions {
     // Lot 1 with the refrigerator, the food object and the family's
     // ingredients, for the cooking run.
     bool kitchen = false;
+    // The family holds the demo hut's resources (the hut-crafting run).
+    bool hutResources = false;
 };
 
 // Makes every sample, audio stream and movie sound of the entries silence

@@ -35,8 +35,10 @@ namespace {
 // household, every one of them choosing for itself but the one the player
 // steers, at first the first, whom live play selects; the naming type is
 // there for the game's naming check. The crafting run's disc adds the
-// crafting bench and the cooking run's the kitchen (BuildDemoDefaultNgh).
-constexpr DemoWorldSize kGameDiscWorld{.controlPerson = false, .namingType = true, .selectableHousehold = true};
+// crafting bench, the cooking run's the kitchen and the hut-crafting run's
+// the hut's resources (BuildDemoDefaultNgh).
+constexpr DemoWorldSize kGameDiscWorld{
+    .controlPerson = false, .namingType = true, .selectableHousehold = true, .familyInventory = true};
 // The simulator's generators are seeded from the clock at start-up; the
 // neighbourhood's saved seeds must not be.
 constexpr uint32_t kGameDiscSeed = 1;
@@ -180,6 +182,20 @@ std::vector<LightingTimeEntry> DemoDay()
 
 // Every lot lit by one day: sunrise at 6, sunset at 18; the weather in the
 // same image.
+// The catalogue's sets beyond the lot's own: the picket fence's wall style,
+// two drywall wallpapers of one price (listed by name) and a carpet and a
+// landscape floor, appended so the hut's wallpaper and floor keep their
+// patterns.
+constexpr int32_t kDemoPicketStyle = 2;
+
+void AddDemoCatalogueTiles(TileSetsData& sets)
+{
+    sets.walls.push_back(WallTileEntry{30, u"Reed", CalcResourceId(demo_walls::kWallpaperShader), 5});
+    sets.walls.push_back(WallTileEntry{30, u"Bark", CalcResourceId(demo_walls::kWallpaperShader), 5});
+    sets.floors.push_back(FloorTileEntry{35, u"Rug", 0, CalcResourceId(demo_walls::kBlueFloorShader), 1});
+    sets.floors.push_back(FloorTileEntry{15, u"Moss", 0, CalcResourceId("floor-boards"), 2});
+}
+
 WriteStatus AddGameDiscWorldImages(std::vector<ResourceEntry>& entries)
 {
     QuickdataImageBuilder world;
@@ -198,7 +214,8 @@ WriteStatus AddGameDiscWorldImages(std::vector<ResourceEntry>& entries)
     sets.walls = {WallTileEntry{50, u"Red", CalcResourceId(demo_walls::kWallpaperShader)}};
     sets.floors = {FloorTileEntry{20, u"Boards", 0, CalcResourceId("floor-boards")},
                    FloorTileEntry{25, u"Blue", 0, CalcResourceId(demo_walls::kBlueFloorShader)}};
-    sets.fences = {FenceDataEntry{CalcResourceId("fence-picket"), 10, u"Picket"}};
+    sets.fences = {FenceDataEntry{CalcResourceId("fence-picket"), 10, u"Picket", kDemoPicketStyle}};
+    AddDemoCatalogueTiles(sets);
     AddTileSetTables(tiles, sets);
     if (WriteStatus s = tiles.Build(bytes); !s.Ok()) return s;
     AddGameDiscEntry(entries, {"quickdatas", "tiles", std::move(bytes), EGlobal::kTileDataID});
@@ -253,6 +270,7 @@ WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file, DemoLotExtras extras
     DemoWorldSize world = kGameDiscWorld;
     world.crafting = extras.craftingBench;
     world.kitchen = extras.kitchen;
+    world.hutResources = extras.hutResources;
     DemoDataSet data(world);
     if (!data.Ok()) return data.Status();
     Globs::Startup();

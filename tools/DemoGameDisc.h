@@ -36,10 +36,11 @@ inline constexpr const char* kDemoDefaultNghName = "DEFAULT.NGH";
 
 WriteStatus AddDemoGameEntries(std::vector<ResourceEntry>& entries);
 
-// What lot 1 holds beyond the other runs' lot.
+// What lot 1 and the family hold beyond the other runs'.
 struct DemoLotExtras {
     bool craftingBench = false;
     bool kitchen = false;
+    bool hutResources = false;
 };
 
 WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file, DemoLotExtras extras = {});

@@ -45,6 +45,27 @@ constexpr WorldRect kPond{15, 42, 20, 46};
 constexpr WorldRect kPondBank{14, 41, 21, 47};
 }  // namespace demo_level
 
+namespace demo_stage_level {
+constexpr const char* kDefaultRoomName = "dov_stage_default";
+constexpr const char* kInGameRoomName = "dov_stage_ingame";
+constexpr const char* kBoatCharacterName = "dov_stage_boat";
+// The boat's skeleton: a root and 29 bones, the family's seats on 24..29.
+constexpr int32_t kBoatNodes = 30;
+constexpr uint8_t kFloorColour[4] = {150, 110, 70, 255};
+constexpr uint8_t kWallColour[4] = {205, 195, 160, 255};
+constexpr uint8_t kInGameWallColour[4] = {170, 190, 210, 255};
+constexpr uint8_t kMirrorFrameColour[4] = {90, 60, 40, 255};
+constexpr uint8_t kPropColour[4] = {230, 230, 235, 255};
+// The floor's rectangle (x0, y0, x1, y1) and the walls: the back one along
+// y = kBackWallY, the side one along x = kSideWallX.
+constexpr float kFloor[4] = {-8.0f, -9.0f, 4.0f, 3.5f};
+constexpr float kBackWallY = 3.5f;
+constexpr float kSideWallX = 4.0f;
+constexpr float kWallHeight = 3.0f;
+constexpr float kStageBoatPos[3] = {-4.6f, -5.6f, 0.0f};
+constexpr float kStageDockPos[3] = {-2.8f, -4.0f, 0.0f};
+}  // namespace demo_stage_level
+
 // A sub-model of one shader's strips, and a level's instance of a model's
 // sub-model over the bounds (minimum corner, maximum corner) with the sphere
 // round them: what the demo's levels are made of.
@@ -58,3 +79,13 @@ LevelFields DemoLevelFields();
 // The textures, the three shaders, the models, the decor and the level,
 // each in its kind.
 WriteStatus AddDemoLevelEntries(std::vector<ResourceEntry>& entries);
+
+// A stage's room as the level writer takes it: the new family's with its
+// stage objects, or the in-game one.
+LevelFields DemoStageLevelFields(bool inGame);
+// The stage's mid-lot records: boat, dock, microphone, poles 2, 4 and 5,
+// cups 0, 3 and 5, then the three other cups.
+std::vector<MidLotObject> DemoStageRecords();
+// Both rooms with their textures, shaders and models, the mirrors, the
+// boat's skeleton and clips, and the dataset, each in its kind.
+WriteStatus AddDemoStageEntries(std::vector<ResourceEntry>& entries);

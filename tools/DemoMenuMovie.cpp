@@ -310,6 +310,8 @@ WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
     // The crafting screen and the pictures of the demo plans.
     if (WriteStatus s = AddFlashes("KFT", BuildDemoKFTFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoCraftingPictures(entries); !s.Ok()) return s;
+    // The plans menus' row icons, after every other screen's.
+    if (WriteStatus s = AddDemoPlanMenuPictures(entries); !s.Ok()) return s;
     // The food screen's plate; its grid is the catalogue's.
     if (WriteStatus s = AddFlashes("FCI", BuildDemoFCIFiles, entries); !s.Ok()) return s;
     const ResourceEntry* system = nullptr;

@@ -24,13 +24,12 @@ namespace {
 // duration has passed, counted in the root's 20 ms frames. A size scales
 // what it is set on, so a text keeps its box: its glyphs would stretch. An
 // action label ("ga", how the dialog service moves its highlight) and an
-// animation ("sa") both stop the element at that label. Removing a screen
-// forgets that it was suspended or deaf: the screen loaded next under its
-// name (the main menu's second life, after a suspended first one was taken
-// down under the loading screen) starts taking presses. A suspended screen
-// is hidden and a restored one shown as it was when suspended, so a screen
-// its own movie had hidden (the person switcher under the food screen)
-// stays hidden.
+// animation ("sa") both stop the element at that label. A restore shows a
+// screen only when it showed as it was suspended: one its own movie keeps
+// hidden (the person switcher between showings) stays hidden. Removing a
+// screen forgets that it was suspended or deaf: the screen loaded next
+// under its name (the main menu's second life, after a suspended first one
+// was taken down under the loading screen) starts taking presses.
 constexpr const char* kRootListing = R"( Push s:"els" i:0
  InitObject
  SetVariable
@@ -345,16 +344,6 @@ constexpr const char* kRootListing = R"( Push s:"els" i:0
     SetMember
     BranchAlways suspendDone
  suspendRestore:
-    Push s:"quiet"
-    GetVariable
-    Push s:"a"
-    GetVariable
-    Push s:"v"
-    StringAdd
-    GetMember
-    Push u
-    Equals2
-    BranchIfTrue suspendShow
     Push s:"_root"
     GetVariable
     Push s:"a"
@@ -367,15 +356,9 @@ constexpr const char* kRootListing = R"( Push s:"els" i:0
     Push s:"v"
     StringAdd
     GetMember
-    SetMember
-    BranchAlways suspendDone
- suspendShow:
-    Push s:"_root"
-    GetVariable
-    Push s:"a"
-    GetVariable
-    GetMember
-    Push s:"_visible" b:1
+    Push b:0
+    Equals2
+    Not
     SetMember
  suspendDone:
  EndFunction

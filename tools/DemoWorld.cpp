@@ -480,7 +480,7 @@ void AddCraftingTables(InventoryTablesData& inventory, ProgressTables& progress)
     hut.type = 5;  // a hut
     hut.guid = KFTTarget::FindHutData(kHutPlan)->placementObjectGuid;
     hut.catalog = CraftCatalog(712, u"HUT", u"A ROOF OVER YOUR HEAD", kHutIcon, 11);
-    hut.resources = {{kStoneToken, 4, stone}, {kStickToken, 6, stick}};
+    hut.resources = {{kStoneToken, kHutStones, stone}, {kStickToken, kHutSticks, stick}};
     hut.unlocks = {fromStart};
     progress.plans.insert(progress.plans.end(), {axe, seat, hut});
 }
@@ -503,6 +503,32 @@ ObjectDataFunctionTable EntryPoints(int16_t resID, uint16_t main, uint16_t init 
     table.fTreeID[kOEP_init] = int16_t(init);
     return table;
 }
+
+// The catalogue's data of the three kinds, by kind: the build catalogue
+// lists each under one tab (the hunger kind under appliances, the comfort
+// kind under seating, the fun kind under decorative, a tab of build mode
+// 9), and shows its one rating.
+struct KindCatalogue {
+    int16_t buildModeType;
+    int16_t functionFlags;
+    int16_t rating;
+};
+constexpr KindCatalogue kKindCatalogue[3] = {{0, 0x004, 6}, {0, 0x001, 4}, {9, 0x010, 3}};
+
+void SetKindCatalogueData(ObjDefinitionRecord& row, size_t kind)
+{
+    const KindCatalogue& c = kKindCatalogue[kind];
+    row.Set<DL::buildModeType>(c.buildModeType);
+    row.Set<DL::functionFlags>(c.functionFlags);
+    if (kind == 0) row.Set<DL::ratingHunger>(c.rating);
+    if (kind == 1) row.Set<DL::ratingComfort>(c.rating);
+    if (kind == 2) row.Set<DL::ratingFun>(c.rating);
+}
+
+// One hut type a demo recipe: the catalogue's huts tab lists them (build
+// mode 10) and the hut-place tool carries one as the hut's marker, drawn as
+// the comfort kind's box. Their GUIDs are the hut rows' placement types.
+constexpr int16_t kHutPlans[] = {244, 248, 268};
 
 // The island's transition tables and start: transition t leaves lot
 // (t - 1) % 27 + 1 for the next lot, an hour long; only the first is open.
@@ -528,6 +554,21 @@ std::vector<ObjectDataConstants> IslandTables()
         sets.push_back(std::move(set));
     }
     return sets;
+}
+
+// The family inventory's own tokens: a digging stick, a tool, and seeds,
+// a resource one may plant.
+void AddFamilyInventoryTables(InventoryTablesData& inventory)
+{
+    InventoryTokenData stick;
+    stick.id = kDiggingStickToken;
+    stick.flags = kTokenTool;
+    stick.catalog = CraftCatalog(703, u"DIGGING STICK", u"FOR THE GARDEN", kStickIcon, 0);
+    InventoryTokenData seeds;
+    seeds.id = kSeedToken;
+    seeds.flags = kTokenResource | kTokenCanBePlanted;
+    seeds.catalog = CraftCatalog(704, u"SEEDS", u"PLANT THEM", kStoneIcon, 0);
+    inventory.tokens.insert(inventory.tokens.end(), {stick, seeds});
 }
 
 }  // namespace
@@ -585,6 +626,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
         row.Set<DL::treeTableID>(int16_t(kFirstTreeTable + int16_t(k)));
         row.Set<DL::slotsID>(kSlotList);
         row.Set<DL::price>(int16_t(100 + 50 * int16_t(k)));
+        SetKindCatalogueData(row, k);
         types.definitions.push_back(row);
         ObjectDataResData shown;
         shown.definition = types.definitions.size() - 1;
@@ -660,6 +702,21 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     benchShown.states[0].SetModelID(demo_objects::kBoxModelIds[2]);
     types.resData.push_back(benchShown);
     types.treeTables.push_back(CraftTable());
+    // The hut types, last, so every other type keeps its number. The demo
+    // hut's type is also the marker the hut-place tool carries under the
+    // cursor, drawn as a grid tile.
+    for (const int16_t plan : kHutPlans) {
+        const bool marker = plan == kHutPlan;
+        types.functionTables.push_back(EntryPoints(res, kObjectMainTree, marker ? kGridTileInitTree : kObjectInitTree));
+        ObjDefinitionRecord hutType = TypeRow(res++, KFTTarget::FindHutData(plan)->placementObjectGuid, 1);
+        hutType.Set<DL::buildModeType>(int16_t(10));
+        types.definitions.push_back(hutType);
+        ObjectDataResData hutShown;
+        hutShown.definition = types.definitions.size() - 1;
+        hutShown.states.resize(1);
+        hutShown.states[0].SetModelID(marker ? demo_objects::kGridTileModelId : demo_objects::kBoxModelIds[1]);
+        types.resData.push_back(hutShown);
+    }
 
     // One slot: a person stands a tile in front of the object (direction 0),
     // facing it.
@@ -692,6 +749,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     plan.unlocks = {ProgressPlanUnlock{1, 0, 0, 0}};
     progress.plans = {plan};
     AddCraftingTables(image.inventory, progress);
+    AddFamilyInventoryTables(image.inventory);
     demo_kitchen::AddIngredientTables(progress);
     image.tableWriters = {[progress](QuickdataImageBuilder& b) { AddProgressTables(b, progress); }};
 
@@ -844,7 +902,7 @@ WriteStatus PlaceKitchen(FamilyImpl& family)
 }
 
 // The crafting bench on its own tile, made last so every other object keeps
-// its id; the family holds the stone axe's resources and no more.
+// its id; the family holds the stone axe's resources besides its first things.
 WriteStatus PlaceCrafting(FamilyImpl& family)
 {
     cXObject* const bench = MakeObject(kCraftingBenchGUID);
@@ -856,6 +914,22 @@ WriteStatus PlaceCrafting(FamilyImpl& family)
     inventory->AddTokenItem(kStickToken, kAxeSticks);
     if (inventory->GetTokenItemCount(kStoneToken) != kAxeStones || inventory->GetTokenItemCount(kStickToken) != kAxeSticks)
         return WriteStatus::Failure("the stone axe's resources are not in the inventory");
+    return WriteStatus::Success();
+}
+
+// The family's first things, after every other stock so the others keep
+// their order.
+WriteStatus StockFamilyInventory(FamilyImpl& family)
+{
+    InventoryItems* const inventory = family.GetInventory();
+    if (!inventory->AddObjectItem(kComfortObjectGUID)) return WriteStatus::Failure("the seat is not in the inventory");
+    inventory->AddTokenItem(kDiggingStickToken, 1);
+    inventory->AddTokenItem(kSeedToken, kFamilySeeds);
+    const int16_t food = demo_kitchen::kFamilyStock[0].ingredient;
+    inventory->AddTokenItem(food, kFamilyFood);
+    if (inventory->GetTokenItemCount(kDiggingStickToken) != 1 ||
+        inventory->GetTokenItemCount(kSeedToken) != kFamilySeeds)
+        return WriteStatus::Failure("the digging stick or the seeds are not in the inventory");
     return WriteStatus::Success();
 }
 
@@ -908,6 +982,17 @@ WriteStatus PopulateLotOne(const DemoWorldSize& size)
     }
     if (size.crafting) {
         if (WriteStatus placed = PlaceCrafting(*family); !placed.Ok()) return placed;
+    }
+    if (size.familyInventory) {
+        if (WriteStatus stocked = StockFamilyInventory(*family); !stocked.Ok()) return stocked;
+    }
+    if (size.hutResources) {
+        InventoryItems* const inventory = family->GetInventory();
+        inventory->AddTokenItem(kStoneToken, kHutStones);
+        inventory->AddTokenItem(kStickToken, kHutSticks);
+        if (inventory->GetTokenItemCount(kStoneToken) < kHutStones ||
+            inventory->GetTokenItemCount(kStickToken) < kHutSticks)
+            return WriteStatus::Failure("the demo hut's resources are not in the inventory");
     }
     BuildHut(*world);
     return WriteStatus::Success();

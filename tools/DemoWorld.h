@@ -67,6 +67,12 @@ struct DemoWorldSize {
     // family's inventory holding what the stone axe takes: a person crafts
     // the axe at the bench from the crafting screen.
     bool crafting = false;
+    // The family's inventory starts with what its screen sorts into tabs:
+    // a seat (an object to put on the lot), a tool, food and seeds.
+    bool familyInventory = false;
+    // The family's inventory also holding what the demo hut's plan takes:
+    // the hut is crafted from the pause menu's plans and placed on lot 1.
+    bool hutResources = false;
 };
 
 namespace demo_world {
@@ -147,8 +153,15 @@ constexpr int16_t kBenchChoice = 2;
 constexpr int16_t kStoneToken = 70, kStickToken = 71, kStoneAxeToken = 72;
 constexpr int16_t kToolPlan = 2, kSeatPlan = 3, kHutPlan = 244;
 constexpr int16_t kAxeStones = 2, kAxeSticks = 1;
+constexpr int16_t kHutStones = 4, kHutSticks = 6;
 constexpr uint32_t kStoneAxeIcon = 0x7E00A001u, kSeatIcon = 0x7E00A002u, kHutIcon = 0x7E00A003u;
 constexpr uint32_t kStoneIcon = 0x7E00A011u, kStickIcon = 0x7E00A012u;
+
+// The family's first inventory (DemoWorldSize::familyInventory): one seat
+// of the comfort kind, a digging stick (a tool), seeds one may plant and
+// the first ingredient of the kitchen's stock.
+constexpr int16_t kSeedToken = 73, kDiggingStickToken = 74;
+constexpr int16_t kFamilySeeds = 3, kFamilyFood = 2;
 
 }  // namespace demo_world
 

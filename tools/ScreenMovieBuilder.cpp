@@ -383,6 +383,17 @@ WriteStatus CheckScreenTable(const ScreenMovieTable& t)
     return WriteStatus::Success();
 }
 
+// The screen's visibility as a function sets it, as it starts (shown) or
+// as it answers (hidden); nothing for a function that leaves it.
+std::string ScreenVisibility(const std::string& code, const ScreenMovieFunction& f, int32_t when)
+{
+    if (f.screenVisible != when) return "";
+    return GetVar("_level0") + GetMember(code) + Push(std::string("s:\"_visible\" b:") + (when ? "1" : "0")) +
+           " SetMember\n";
+}
+std::string ScreenShown(const std::string& code, const ScreenMovieFunction& f) { return ScreenVisibility(code, f, 1); }
+std::string ScreenHidden(const std::string& code, const ScreenMovieFunction& f) { return ScreenVisibility(code, f, 0); }
+
 // A function's timeline: still on its first frame; from "run", one frame
 // per step of its box, the last answering.
 KelWriterCharacter ScreenFunctionClip(const std::string& code, const ScreenMovieFunction& f)
@@ -398,7 +409,7 @@ KelWriterCharacter ScreenFunctionClip(const std::string& code, const ScreenMovie
             const float k = float(step) / float(f.frames);
             listing += ScreenBoxScale(code, f.box, 100.0f * (f.fromScale + (f.toScale - f.fromScale) * k));
         }
-        if (step == f.frames) listing += SetExtern(f.answer, " Push s:\"1\"\n") + " Stop\n";
+        if (step == f.frames) listing += ScreenHidden(code, f) + SetExtern(f.answer, " Push s:\"1\"\n") + " Stop\n";
         if (!listing.empty()) frame.push_back(KelWriterControl::DoAction(listing));
         sprite.frames.push_back(std::move(frame));
     }
@@ -517,11 +528,15 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
     if (!t.everyFrame.empty()) loaded += RootFunction(everyFrameName, "", t.everyFrame);
     for (const std::string& read : t.reads) loaded += GetVar("extern") + GetMember(read) + " Pop\n";
     for (const ScreenMovieFunction& f : t.functions) {
-        const std::string started =
-            (f.started.variable.empty() ? "" : SetExtern(f.started.variable, " Push " + Quoted(f.started.value) + "\n")) +
-            (f.asksAgain ? askAgain : "");
+        // A screen shown again asks its texts again: the game changed them
+        // while it was away.
+        const std::string write =
+            f.started.variable.empty() ? "" : SetExtern(f.started.variable, " Push " + Quoted(f.started.value) + "\n");
+        const std::string again = f.asksAgain || f.screenVisible == 1 ? askAgain : "";
+        const std::string started = ScreenShown(t.code, f) + again + write;
         if (f.frames == 0) {
-            loaded += RootFunction(f.name, "", started + SetExtern(f.answer, " Push s:\"1\"\n"));
+            const std::string answer = SetExtern(f.answer, " Push s:\"1\"\n");
+            loaded += RootFunction(f.name, "", started + ScreenHidden(t.code, f) + answer);
             continue;
         }
         const std::string clip = "fn_" + f.name;

@@ -121,6 +121,9 @@ struct ScreenMovieFunction {
     float fromScale = 1.0f, toScale = 1.0f;
     ScreenMovieWrite started;
     bool asksAgain = false;
+    // The whole screen shown as the call starts (1), its texts asked again,
+    // or hidden as it answers (0); -1 leaves it as it is.
+    int32_t screenVisible = -1;
 };
 
 // A button named on the grid ("b0_0", "b1_0": column, row) takes the

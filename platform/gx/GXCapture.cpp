@@ -439,14 +439,21 @@ uint64_t GXReplayFragmentsForHost(const GXReplay& replay, uint32_t frame)
     return frame < replay.frames.size() ? replay.frames[frame].fragments : 0;
 }
 
+bool GXReplayRestoreForHost(const GXReplay& replay, uint32_t index)
+{
+    if (index >= replay.frames.size()) return false;
+    const uint8_t* efb = replay.bytes.data() + replay.frames[index].begin - size_t(kCapturePixels) * 8;
+    FinishDrawing();
+    std::memcpy(EfbColor(), efb, size_t(kCapturePixels) * 4);
+    std::memcpy(EfbDepth(), efb + size_t(kCapturePixels) * 4, size_t(kCapturePixels) * 4);
+    return true;
+}
+
 bool GXReplayFrameForHost(GXReplay& replay, uint32_t index, bool checked)
 {
     if (index >= replay.frames.size()) return false;
     const GXReplay::Frame& frame = replay.frames[index];
-    const uint8_t* efb = replay.bytes.data() + frame.begin - size_t(kCapturePixels) * 8;
-    FinishDrawing();
-    std::memcpy(EfbColor(), efb, size_t(kCapturePixels) * 4);
-    std::memcpy(EfbDepth(), efb + size_t(kCapturePixels) * 4, size_t(kCapturePixels) * 4);
+    if (checked) GXReplayRestoreForHost(replay, index);
     State& st = GetState();
     auto* const raw = reinterpret_cast<uint8_t*>(&st);
     uint64_t check = 0;

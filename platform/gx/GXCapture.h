@@ -34,9 +34,12 @@ GXReplayPtr GXReplayParseForHost(std::vector<uint8_t> bytes, std::string* error)
 uint32_t GXReplayFrameCountForHost(const GXReplay& replay);
 // Draws one frame from the state and buffer it started with; true when the
 // buffer and the display copies end as they did when it was kept. Unchecked,
-// it only draws (true unless the frame is missing), for timing the drawing
-// alone.
+// it only draws (true unless the frame is missing) over the buffer that
+// GXReplayRestoreForHost put back, for timing the drawing alone: a game's
+// frame finds its buffer where the last one left it.
 bool GXReplayFrameForHost(GXReplay& replay, uint32_t frame, bool checked = true);
+// Puts back the buffer the frame started with; false when it is missing.
+bool GXReplayRestoreForHost(const GXReplay& replay, uint32_t frame);
 // The fragments the frame's primitives covered when it was kept, for a peer
 // of the same size.
 uint64_t GXReplayFragmentsForHost(const GXReplay& replay, uint32_t frame);

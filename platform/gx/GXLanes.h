@@ -38,6 +38,11 @@ inline __m128i Select(__m128i mask, __m128i yes, __m128i no)
 }
 
 inline __m128i LoadLanes(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// The whole groups of eight of a row of an RGBA8 copy's `width` pixels
+// written into the tile row at `row`, in AVX2 (GXSpanAvx2.cpp), for a
+// CPU that has it; the pixels done.
+uint32_t StoreRGBA8GroupsAvx2(uint8_t* row, uint32_t width, const uint32_t* pixels);
 inline void StoreLanes(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
 // Whole-screen layers run these over every row many times a frame: four

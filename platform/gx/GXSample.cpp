@@ -432,35 +432,40 @@ void KeepBorderedUntilDrained(DecodedTexture::Level& level)
 // address in 16-bit halves.
 constexpr uint32_t kMaxBorderedSide = 0x7FF0;
 
-// The 64-bit words of a level's bordered table, its two spare texels in
-// the last.
-size_t BorderedWords(uint32_t width, uint32_t height) { return (size_t(width + 2) * (height + 2) + 3) / 2; }
+// The positions of a level's bordered table, with its spare one.
+size_t BorderedWords(uint32_t width, uint32_t height) { return size_t(width + 2) * (height + 1) + 1; }
 
 // The level's bordered table (TextureLevel::bordered) from its decoded
 // texels, whose channels are bytes already.
 void BuildBordered(const uint64_t* texels, uint32_t width, uint32_t height, uint8_t wrapS, uint8_t wrapT,
-                   uint64_t* words)
+                   uint64_t* positions)
 {
-    auto* out = reinterpret_cast<uint8_t*>(words);
+    uint64_t* out = positions;
     const __m128i zero = _mm_setzero_si128();
-    const auto one = [&out, zero](const uint64_t* texel) {
-        const __m128i t = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texel));
-        const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(t, zero));
-        std::memcpy(out, &bytes, 4);
-        out += 4;
+    // Texels x and x + 1 of rows `top` and `bottom` as two positions.
+    const auto two = [&out, zero](const uint64_t* top, const uint64_t* bottom) {
+        const __m128i upper = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top)), zero);
+        const __m128i lower = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom)), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi32(upper, lower));
+        out += 2;
     };
-    for (int32_t y = -1; y <= int32_t(height); ++y) {
-        const uint64_t* const row = texels + size_t(Wrap(y, height, wrapT)) * width;
-        one(row + Wrap(-1, width, wrapS));
+    const auto one = [&out, zero](const uint64_t* top, const uint64_t* bottom) {
+        const __m128i upper = _mm_packus_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), zero);
+        const __m128i lower = _mm_packus_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)), zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi32(upper, lower));
+        ++out;
+    };
+    for (int32_t y = -1; y < int32_t(height); ++y) {
+        const uint64_t* const top = texels + size_t(Wrap(y, height, wrapT)) * width;
+        const uint64_t* const bottom = texels + size_t(Wrap(y + 1, height, wrapT)) * width;
+        const uint32_t left = Wrap(-1, width, wrapS), right = Wrap(int32_t(width), width, wrapS);
+        one(top + left, bottom + left);
         uint32_t x = 0;
-        for (; x + 2 <= width; x += 2, out += 8) {
-            const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(two, zero));
-        }
-        for (; x < width; ++x) one(row + x);
-        one(row + Wrap(int32_t(width), width, wrapS));
+        for (; x + 2 <= width; x += 2) two(top + x, bottom + x);
+        for (; x < width; ++x) one(top + x, bottom + x);
+        one(top + right, bottom + right);
     }
-    std::memset(out, 0, reinterpret_cast<uint8_t*>(words + BorderedWords(width, height)) - out);
+    *out = 0;
 }
 
 // The level's decoded texels into `level`, decoded again if its bytes
@@ -501,7 +506,7 @@ void Decode(const TextureSampler& sampler, TextureLevel& level, uint32_t n)
         BuildBordered(cached.texels.data(), level.width, level.height, wrapS, wrapT, table.data());
         s_cachedBytes += table.size() * sizeof(uint64_t);
     }
-    level.bordered = reinterpret_cast<const uint32_t*>(table.data());
+    level.bordered = table.data();
 }
 
 // The cache entry of a texture, emptied when the object or its palette no

@@ -54,9 +54,11 @@ bool gx_internal::LaneShadingEnabled()
     return s_shading == GXSpanShading::kLanes || s_shading == GXSpanShading::kBaselineLanes;
 }
 
+bool gx_internal::WidestLanesEnabled() { return s_shading == GXSpanShading::kLanes && s_avx2; }
+
 void gx_internal::ShadeSpans(const PixelProgram& prog, const SpanPlanes& planes, const SpanRow* rows, uint32_t count)
 {
-    if (s_shading == GXSpanShading::kLanes && s_avx2) return SpansInLanesAvx2(prog, planes, rows, count);
+    if (WidestLanesEnabled()) return SpansInLanesAvx2(prog, planes, rows, count);
     if (LaneShadingEnabled()) return SpansInLanes<Lanes4>(prog, planes, rows, count);
     const SpanShader& span = *planes.shader;
     for (const SpanRow& row : std::span(rows, count)) {

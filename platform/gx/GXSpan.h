@@ -25,6 +25,9 @@ struct SpanPlanes {
 bool SpanShadingEnabled();
 // Whether spans and known writes are worked out in lanes of pixels.
 bool LaneShadingEnabled();
+// Whether those lanes are AVX2's, which the CPU has, rather than the
+// baseline's; the texture copy's rows take the same choice.
+bool WidestLanesEnabled();
 
 // The pixels [xa, xb) of row y.
 struct SpanRow {

@@ -1,9 +1,10 @@
 // The span shaders' lanes eight pixels wide in AVX2, for a CPU that has it:
 // the same operations as the baseline's four lanes, lane for lane, so the
-// same bits (no fused multiply-add). Only the lanes' own code takes the
-// encoding; the headers it shares with the rest of the rasteriser are read
-// first, so nothing built here in AVX2 can stand in for their code on a CPU
-// without it.
+// same bits (no fused multiply-add); and an RGBA8 texture copy's rows eight
+// pixels at a time, the bytes StoreTexel writes. Only the lanes' own code
+// takes the encoding; the headers it shares with the rest of the rasteriser
+// are read first, so nothing built here in AVX2 can stand in for their code
+// on a CPU without it.
 #include "platform/gx/GXCapture.h"
 #include "platform/gx/GXLanes.h"
 #include "platform/gx/GXPixelMath.h"
@@ -45,6 +46,7 @@ struct Lanes8 {
     static F Unordered(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_UNORD_Q); }
     static F Less(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OS); }
     static F Greater(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GT_OS); }
+    static F Firsts(F a, F b) { return _mm256_unpacklo_ps(a, b); }
     static int MaskOf(F v) { return _mm256_movemask_ps(v); }
     static int MaskOf(I v) { return _mm256_movemask_ps(_mm256_castsi256_ps(v)); }
     static I Truncate(F v) { return _mm256_cvttps_epi32(v); }
@@ -113,13 +115,17 @@ struct Lanes8 {
     // lanes hold lanes k and k + 4 side by side.
     template <class At>
     [[gnu::always_inline]] static I Gather(At at, int k) { return _mm256_set_m128i(at(k + 4), at(k)); }
-    // Two texels' bytes, r, g, b, a, at the bottom of each half, as their
-    // channels' words side by side: r0 r1 g0 g1 b0 b1 a0 a1.
-    static I TapWords(I v)
+    // Two positions of a bordered table in each half (a texel, the one under
+    // it, then the next texel and the one under that) as the channels' words
+    // side by side, r0 r1 g0 g1 b0 b1 a0 a1, of the upper texels and of the
+    // lower.
+    static void TapRows(I v, I& upper, I& lower)
     {
-        const I order = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,
-                                          0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
-        return _mm256_shuffle_epi8(v, order);
+        const I top = _mm256_setr_epi8(0, -1, 8, -1, 1, -1, 9, -1, 2, -1, 10, -1, 3, -1, 11, -1,
+                                        0, -1, 8, -1, 1, -1, 9, -1, 2, -1, 10, -1, 3, -1, 11, -1);
+        const I bottom = _mm256_setr_epi8(4, -1, 12, -1, 5, -1, 13, -1, 6, -1, 14, -1, 7, -1, 15, -1,
+                                           4, -1, 12, -1, 5, -1, 13, -1, 6, -1, 14, -1, 7, -1, 15, -1);
+        upper = _mm256_shuffle_epi8(v, top), lower = _mm256_shuffle_epi8(v, bottom);
     }
 };
 
@@ -130,6 +136,26 @@ void gx_internal::SpansInLanesAvx2(const PixelProgram& prog, const SpanPlanes& p
                                    uint32_t count)
 {
     SpansInLanes<Lanes8>(prog, planes, rows, count);
+}
+
+uint32_t gx_internal::StoreRGBA8GroupsAvx2(uint8_t* row, uint32_t width, const uint32_t* pixels)
+{
+    // A pixel's bytes are a, b, g, r: each half's four pixels become their
+    // alpha and red pairs, then their green and blue pairs, a tile row each.
+    const __m256i order = _mm256_setr_epi8(0, 3, 4, 7, 8, 11, 12, 15, 2, 1, 6, 5, 10, 9, 14, 13,
+                                           0, 3, 4, 7, 8, 11, 12, 15, 2, 1, 6, 5, 10, 9, 14, 13);
+    uint32_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i pixels8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + x));
+        const __m256i pairs = _mm256_shuffle_epi8(pixels8, order);
+        const __m128i halves[2] = {_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1)};
+        uint8_t* const tile = row + size_t(x / 4) * 64;
+        for (int h = 0; h < 2; ++h) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(tile + 64 * h), halves[h]);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(tile + 64 * h + 32), _mm_unpackhi_epi64(halves[h], halves[h]));
+        }
+    }
+    return x;
 }
 
 #if defined(__clang__)

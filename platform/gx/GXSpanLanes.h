@@ -99,6 +99,8 @@ struct Lanes4 {
     static F Unordered(F a, F b) { return _mm_cmpunord_ps(a, b); }
     static F Less(F a, F b) { return _mm_cmplt_ps(a, b); }
     static F Greater(F a, F b) { return _mm_cmpgt_ps(a, b); }
+    // Lane 0 of a and lane 0 of b in lanes 0 and 1.
+    static F Firsts(F a, F b) { return _mm_unpacklo_ps(a, b); }
     static int MaskOf(F v) { return _mm_movemask_ps(v); }
     static int MaskOf(I v) { return _mm_movemask_ps(_mm_castsi128_ps(v)); }
     static I Truncate(F v) { return _mm_cvttps_epi32(v); }
@@ -164,12 +166,13 @@ struct Lanes4 {
     // Lane k of the group of four lanes, from what `at` gives for lane k.
     template <class At>
     [[gnu::always_inline]] static I Gather(At at, int k) { return at(k); }
-    // Two texels' bytes, r, g, b, a, at the bottom of each group of four
-    // lanes, as their channels' words side by side: r0 r1 g0 g1 b0 b1 a0 a1.
-    static I TapWords(I v)
+    // Two positions of a bordered table (a texel, the one under it, then
+    // the next texel and the one under that) as the channels' words side by
+    // side, r0 r1 g0 g1 b0 b1 a0 a1, of the upper texels and of the lower.
+    static void TapRows(I v, I& upper, I& lower)
     {
-        const I bytes = _mm_unpacklo_epi8(v, _mm_srli_si128(v, 4));
-        return _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+        const I bytes = _mm_unpacklo_epi8(v, _mm_srli_si128(v, 8));
+        upper = _mm_unpacklo_epi8(bytes, _mm_setzero_si128()), lower = _mm_unpackhi_epi8(bytes, _mm_setzero_si128());
     }
 };
 
@@ -257,6 +260,38 @@ template <class L>
     out[0] = L::Low16(rb, ga), out[1] = L::High16(rb, ga);
 }
 
+// Whether a row's rasterised colour comes out as the same bytes at every
+// pixel, for a w the same along the row, and those bytes in every lane of
+// `ras` when it does: `ends` holds the row's first and last pixels'
+// offsets in its lanes 0 and 1. A plane's value times w, and its byte, move
+// in one direction only along the row (each operation is monotonic), so
+// bytes alike at both ends are alike between them; where every input and
+// both ends are finite, no pixel between is a NaN. A vignette's colours
+// change by a few millionths across the screen, so most of its rows are
+// one colour.
+template <class L>
+bool RowColourLevel(const LanePlane<L> (&colors)[4], typename L::F w, typename L::F ends, typename L::I ras[4])
+{
+    using F = typename L::F;
+    const F magnitude = L::BitsF(L::SetI(0x7FFFFFFF)), infinity = L::BitsF(L::SetI(0x7F800000));
+    const auto finite = [&](F v) { return L::Less(L::AndF(v, magnitude), infinity); };
+    F ok = finite(w);
+    for (int c = 0; c < 4; ++c) {
+        const F v = L::Mul(colors[c].At(ends), w);
+        ok = L::AndF(ok, L::AndF(L::AndF(finite(colors[c].a), finite(colors[c].dx)),
+                                 L::AndF(finite(colors[c].dyY), finite(v))));
+        ras[c] = LaneByte<L>(v);
+    }
+    if ((L::MaskOf(ok) & 3) != 3) return false;
+    alignas(32) int32_t bytes[4][L::kWidth];
+    for (int c = 0; c < 4; ++c) {
+        L::Store(bytes[c], ras[c]);
+        if (bytes[c][0] != bytes[c][1]) return false;
+    }
+    for (int c = 0; c < 4; ++c) ras[c] = L::SetI(bytes[c][0]);
+    return true;
+}
+
 inline bool SameBits(const ReciprocalPlane& a, const ReciprocalPlane& b)
 {
     const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
@@ -308,14 +343,13 @@ struct LaneLevel {
     I sizeX, sizeY;
     I lastX, lastY;
     I rowStep;
-    int32_t below;  // bilinear: from a texel of the bordered table to the one under it
     LaneWrap wrapX, wrapY;
     bool addressable;
     LaneLevel(const TextureLevel& l, const TextureSampler& sampler)
         : level(l), width(L::SetF(float(l.width))), height(L::SetF(float(l.height))),
           sizeX(L::SetI(int32_t(l.width))), sizeY(L::SetI(int32_t(l.height))),
           lastX(L::SetI(int32_t(l.width) - 1)), lastY(L::SetI(int32_t(l.height) - 1)),
-          rowStep(L::SetI(int32_t(l.width + 2 * kLinear) << 16 | 1)), below(int32_t(l.width) + 2),
+          rowStep(L::SetI(int32_t(l.width + 2 * kLinear) << 16 | 1)),
           wrapX(LaneWrapOf(sampler.tex.wrapS, l.width)), wrapY(LaneWrapOf(sampler.tex.wrapT, l.height)),
           addressable(kLinear ? l.bordered != nullptr : l.width <= 0x7FFF && l.height <= 0x7FFF)
     {
@@ -353,8 +387,8 @@ struct LaneLevel {
         const I index = L::Add32(v, L::SetI(1));
         return wrap == LaneWrap::kClamp ? Wrapped(index, wrap, size) : index;
     }
-    // Bilinear: both rows of taps of every lane asked for ahead of their
-    // reads, for a bordered table too large to stay in the cache.
+    // Bilinear: the taps of every lane asked for ahead of their reads, for a
+    // bordered table too large to stay in the cache.
     [[gnu::always_inline]] void Prefetch(typename L::F s, typename L::F t) const
     {
         if (!Unfolded<L>(s, t)) return;
@@ -366,7 +400,6 @@ struct LaneLevel {
         L::Store(at, L::MulAdd16(L::Or(L::Left(row, 16), column), rowStep));
         for (int i = 0; i < L::kWidth; ++i) {
             _mm_prefetch(reinterpret_cast<const char*>(level.bordered + at[i]), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(level.bordered + at[i] + below), _MM_HINT_T0);
         }
     }
     bool PairsInside(I column, I row) const
@@ -442,8 +475,8 @@ template <class L>
 
 // The bilinear texels of the lanes in `lanes` at (s, t), as LaneNearest
 // gives them: the coordinates scaled, floored and weighted in lanes, and
-// where every lane's taps are in the level's bordered table, each row's two
-// taps read with one load, their channels set side by side as words, and
+// where every lane's taps are in the level's bordered table, its four taps
+// read with one load, each row's channels set side by side as words, and
 // blended in lanes, (top * (256 - wy) +
 // bottom * wy + 2^15) >> 16 with each row's top * 256 + (bottom - top) * wy
 // and each row's blend by wx one multiply-add of its words.
@@ -466,21 +499,17 @@ template <class L>
             const I wy = L::Truncate(L::Mul(L::Sub(v, L::ToFloat(y0)), scale));
             // 256 - wx in each lane's low word, wx in its high one.
             const I wxs = L::Or(L::Sub32(L::SetI(256), wx), L::Left(wx, 16));
-            // The upper taps' texels, unsigned so their loads need no
-            // widening.
-            const I first = L::MulAdd16(L::Or(L::Left(row, 16), column), lane.rowStep);
-            alignas(32) uint32_t at[kWidth], under[kWidth];
-            L::Store(at, first);
-            L::Store(under, L::Add32(first, L::SetI(lane.below)));
-            const uint32_t* const texels = level.bordered;
-            const auto load = [](const uint32_t* p) __attribute__((always_inline)) {
+            // The taps' positions, unsigned so their loads need no widening.
+            alignas(32) uint32_t at[kWidth];
+            L::Store(at, L::MulAdd16(L::Or(L::Left(row, 16), column), lane.rowStep));
+            const uint64_t* const positions = level.bordered;
+            const auto load = [](const uint64_t* p) __attribute__((always_inline)) {
                 return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             };
             ForEachOfFour([&](auto k) __attribute__((always_inline)) {
-                const I top = L::TapWords(
-                    L::Gather([&](int i) __attribute__((always_inline)) { return load(texels + at[i]); }, k));
-                const I bottom = L::TapWords(
-                    L::Gather([&](int i) __attribute__((always_inline)) { return load(texels + under[i]); }, k));
+                I top, bottom;
+                L::TapRows(L::Gather([&](int i) __attribute__((always_inline)) { return load(positions + at[i]); }, k),
+                           top, bottom);
                 const I weights = L::template Broadcast<k>(wxs);
                 const I upper = L::MulAdd16(top, weights), lower = L::MulAdd16(bottom, weights);
                 const I rows = L::Add32(L::Left(upper, 8), L::MulLow32(L::Sub32(lower, upper), L::template Broadcast<k>(wy)));
@@ -511,6 +540,7 @@ struct RowPairs {
     bool active = false;  // built for this row
     LaneWrap wrap = LaneWrap::kLaneByLane;
     uint32_t count = 0;  // entries, one for each pair of neighbours along the changing axis
+    uint32_t from = 0, to = 0;  // the entries built for the row; lanes past the row's ends may read others
     F size;
     I sizeI, last;
     // Entry i: the blended texels i and i + 1 of the changing axis, their
@@ -538,12 +568,49 @@ struct RowPairs {
         }
     }
 
+    // The entries [first, final] a row reads whose changing coordinate is
+    // `ends` at its first pixel (lane 0) and at its last (lane 1), the whole
+    // table where that coordinate is folded at either end or wraps between
+    // them. Along a row the coordinate, its floor and so its entry change in
+    // one direction only (each operation giving them is monotonic), so the
+    // entries at the row's ends bound every pixel's; a lane-by-lane wrap's
+    // entries outside the table send their groups elsewhere. False where no
+    // pixel of the row reads the table.
+    template <class Ends>
+    bool EntriesOf(const Ends& endsOf, uint32_t& first, uint32_t& final) const
+    {
+        first = 0, final = count - 1;
+        // A table held in registers costs its transposition whatever it
+        // holds, so it is built whole.
+        if (L::kPermutes && count <= kInRegisters) return true;
+        const F ends = endsOf();
+        const F magnitude = L::BitsF(L::SetI(0x7FFFFFFF));
+        if ((L::MaskOf(L::Less(L::AndF(ends, magnitude), L::SetF(kCoordLimit))) & 3) != 3) return true;
+        const I floor = LaneFloor<L>(L::Sub(L::Mul(ends, size), L::SetF(0.5f)));
+        alignas(32) int32_t floors[L::kWidth], at[L::kWidth];
+        L::Store(floors, floor);
+        L::Store(at, LaneLevel<L, true>::PairIndex(floor, wrap, this->last, sizeI));
+        // A repeat of a power-of-two size keeps the floor's low bits: the ends
+        // in different repeats wrap between them.
+        const int32_t lastTexel = int32_t(count) - 2;
+        if (wrap == LaneWrap::kMask && ((floors[0] ^ floors[1]) & ~lastTexel) != 0) return true;
+        const int32_t lo = std::max(std::min(at[0], at[1]), 0);
+        const int32_t hi = std::min(std::max(at[0], at[1]), int32_t(count) - 1);
+        if (lo > hi) return false;
+        first = uint32_t(lo), final = uint32_t(hi);
+        return true;
+    }
+
     // The table for a row of `pixels` whose s and t are `s` and `t`, the
-    // fixed one the same in every lane.
-    void ToRow(const LaneLevel<L, true>& lane, F s, F t, int32_t pixels)
+    // fixed one the same in every lane, and whose changing one endsOf()
+    // gives at its first and last pixels: only the entries the row reads
+    // are built.
+    template <class Ends>
+    void ToRow(const LaneLevel<L, true>& lane, F s, F t, const Ends& endsOf, int32_t pixels)
     {
         active = false;
-        if (along == Along::kNeither || uint32_t(pixels) < 4 * count) return;
+        if (along == Along::kNeither) return;
+        if (!EntriesOf(endsOf, from, to) || uint32_t(pixels) < 4 * (to - from + 1)) return;
         const bool alongX = along == Along::kX;
         const F fixed = alongX ? t : s;
         const F magnitude = L::BitsF(L::SetI(0x7FFFFFFF));
@@ -559,43 +626,26 @@ struct RowPairs {
         const TextureLevel& level = lane.level;
         const int32_t fixedSize = int32_t(alongX ? level.height : level.width);
         if (at[0] < 0 || at[0] > fixedSize) return;
-        const int32_t row = int32_t(level.width) + 2;
-        const auto* const texels = reinterpret_cast<const uint8_t*>(level.bordered);
+        const size_t row = size_t(level.width) + 2;
         const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(int16_t(0x8000));
-        const auto tap = [&](int32_t i) {
-            return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(level.bordered[i])), zero);
-        };
-        // Each texel of the changing axis blended along the fixed one, r g b a
-        // in the low four words: below 2^16, so the words' wrapping sums hold it.
-        __m128i previous = zero;
-        const auto storeEntry = [this](int32_t i, __m128i first, __m128i second) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(words + 8 * i), _mm_unpacklo_epi16(first, second));
-        };
-        if (alongX) {
-            const __m128i up = _mm_set1_epi16(int16_t(256 - weights[0])), down = _mm_set1_epi16(int16_t(weights[0]));
-            const int32_t top = at[0] * row;
-            for (int32_t i = 0; i < row; ++i) {
-                const __m128i blended = _mm_add_epi16(_mm_mullo_epi16(tap(top + i), up),
-                                                      _mm_mullo_epi16(tap(top + row + i), down));
-                const __m128i next = _mm_xor_si128(blended, bias);
-                if (i > 0) storeEntry(i - 1, previous, next);
-                previous = next;
-            }
-        } else {
-            const __m128i weighted = _mm_set_epi16(int16_t(weights[0]), int16_t(weights[0]), int16_t(weights[0]),
-                                                   int16_t(weights[0]), int16_t(256 - weights[0]),
-                                                   int16_t(256 - weights[0]), int16_t(256 - weights[0]),
-                                                   int16_t(256 - weights[0]));
-            const int32_t rows = int32_t(level.height) + 2;
-            for (int32_t i = 0; i < rows; ++i) {
-                const __m128i pair = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(
-                                                           texels + 4 * size_t(i * row + at[0]))),
-                                                       zero);
-                const __m128i products = _mm_mullo_epi16(pair, weighted);
-                const __m128i next = _mm_xor_si128(_mm_add_epi16(products, _mm_srli_si128(products, 8)), bias);
-                if (i > 0) storeEntry(i - 1, previous, next);
-                previous = next;
-            }
+        const __m128i up = _mm_set1_epi16(int16_t(256 - weights[0])), down = _mm_set1_epi16(int16_t(weights[0]));
+        // Entry i from two positions of the table, as words: along x the
+        // texels i and i + 1 of the fixed row and the ones under them, along
+        // y the texels of the fixed column and the next in rows i and i + 1.
+        // Each of the two blended along the fixed axis, r g b a as words
+        // (below 2^16, so the words' wrapping sums hold it) less 2^15, then
+        // set side by side.
+        for (uint32_t i = from; i <= to; ++i) {
+            const size_t at0 = size_t(at[0]);
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                level.bordered + (alongX ? at0 * row + i : size_t(i) * row + at0)));
+            const __m128i first = _mm_unpacklo_epi8(v, zero), second = _mm_unpackhi_epi8(v, zero);
+            const __m128i near = alongX ? _mm_unpacklo_epi64(first, second) : first;
+            const __m128i far = alongX ? _mm_unpackhi_epi64(first, second) : second;
+            const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(near, up), _mm_mullo_epi16(far, down));
+            const __m128i both = _mm_xor_si128(sum, bias);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(words + 8 * i),
+                             _mm_unpacklo_epi16(both, _mm_srli_si128(both, 8)));
         }
         active = true;
         if constexpr (L::kPermutes) {
@@ -614,8 +664,8 @@ struct RowPairs {
             __m128i entry[4];
             for (uint32_t j = 0; j < 4; ++j) {
                 const uint32_t i = 4 * b + j;
-                entry[j] = i < count ? _mm_load_si128(reinterpret_cast<const __m128i*>(words + 8 * i))
-                                     : _mm_setzero_si128();
+                entry[j] = i >= from && i <= to ? _mm_load_si128(reinterpret_cast<const __m128i*>(words + 8 * i))
+                                                : _mm_setzero_si128();
             }
             if (b >= blocks) {
                 for (__m128i& c : channel[b]) c = _mm_setzero_si128();
@@ -666,13 +716,15 @@ struct RowPairs {
                 return true;
             }
         }
-        alignas(32) int32_t at[kWidth];
-        L::Store(at, index);
+        // The entries' byte offsets, unsigned so their loads need no widening.
+        alignas(32) uint32_t at[kWidth];
+        L::Store(at, L::Left(index, 4));
+        const auto* const entries = reinterpret_cast<const uint8_t*>(words);
         I px[4];
         ForEachOfFour([&](auto k) __attribute__((always_inline)) {
             const I pairs = L::Gather(
                 [&](int i) __attribute__((always_inline)) {
-                    return _mm_load_si128(reinterpret_cast<const __m128i*>(words + 8 * at[i]));
+                    return _mm_load_si128(reinterpret_cast<const __m128i*>(entries + at[i]));
                 },
                 k);
             px[k] = L::Right(L::Add32(L::MulAdd16(pairs, L::template Broadcast<k>(weights)), bias), 16);
@@ -732,7 +784,9 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
             return NoRowPairs{};
         }
     }();
-    bool rowNaN = false;
+    // Rows whose colour is the same at every pixel though its planes are
+    // not level take it once a row as well.
+    bool rowLevel = rasLevel, rowNaN = false;
     typename L::I rowSrc[2] = {};
     const I keep = L::SetI(int32_t(prog.writer.keep)), take = L::SetI(int32_t(prog.writer.take));
     const I set = L::SetI(int32_t(prog.writer.set));
@@ -766,6 +820,12 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
     uint64_t known = 0;
     for (int c = 0; c < 4; ++c) known |= uint64_t(ToByte(p.color[c].a * p.w.once)) << (16 * c);
     const I knownWords = L::SetQ(known);
+    // What a known colour's blend by its alpha takes from the colour alone,
+    // in the buffer's order of words, worked out once: the words' sums wrap
+    // alike in any order.
+    const I knownAlpha = L::FirstWord(L::ReverseWords(knownWords));
+    const I knownInverse = L::Sub16(L::SetI(0x00FF00FF), knownAlpha);
+    const I knownBase = L::Add16(L::Mul16(L::ReverseWords(knownWords), knownAlpha), L::SetI(0x007F007F));
     // The group of pixels whose centres are `xs`, read from and written to
     // colorAt and depthAt, its lanes outside `inside` left as they are.
     // False, with nothing written, for a group the scalar loop must draw.
@@ -780,12 +840,13 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
             StoreGroup<L, kMasked>(at, inside, v);
         };
         const F fx = L::Sub(xs, origin);
-        const F z = depth.At(fx);
+        // A depth nothing compares is not worked out.
+        const F z = zCompare ? depth.At(fx) : fx;
         F wl, rasF[4] = {};
         // Unordered is true where either side is a NaN.
         if constexpr (kTexels == Texels::kKnown) {
             if (zCompare && L::MaskOf(L::Unordered(z, z)) != 0) return false;
-        } else if (rasLevel) {
+        } else if (rowLevel) {
             wl = w.once;
             if (rowNaN || (zCompare && L::MaskOf(L::Unordered(z, z)) != 0)) return false;
         } else {
@@ -808,7 +869,7 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         I src[2];
         if constexpr (kTexels == Texels::kKnown) {
             src[0] = src[1] = knownWords;
-        } else if (rasLevel) {
+        } else if (rowLevel) {
             src[0] = rowSrc[0], src[1] = rowSrc[1];
         } else {
             I ras[4];
@@ -823,16 +884,18 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
             const auto fromTaps = [&texels](const I px[4]) __attribute__((always_inline)) {
                 texels[0] = L::Packs32(px[0], px[1]), texels[1] = L::Packs32(px[2], px[3]);  // 0..255 already
             };
-            const F s = L::Mul(texS.At(fx), inv), t = L::Mul(texT.At(fx), inv);
+            // A row's table reads only the coordinate that changes along it.
+            const auto sAt = [&]() __attribute__((always_inline)) { return L::Mul(texS.At(fx), inv); };
+            const auto tAt = [&]() __attribute__((always_inline)) { return L::Mul(texT.At(fx), inv); };
             if constexpr (kTexels == Texels::kLinear) {
-                if (!pairs.active || !pairs.Read(pairs.along == RowPairs<L>::Along::kX ? s : t, texels)) {
+                if (!pairs.active || !pairs.Read(pairs.along == RowPairs<L>::Along::kX ? sAt() : tAt(), texels)) {
                     I px[4];
-                    LaneBilinear<L>(sampler, level, s, t, passed, px);
+                    LaneBilinear<L>(sampler, level, sAt(), tAt(), passed, px);
                     fromTaps(px);
                 }
             } else {
                 I px[4];
-                LaneNearest<L>(sampler, level, s, t, passed, px);
+                LaneNearest<L>(sampler, level, sAt(), tAt(), passed, px);
                 fromTaps(px);
             }
 #pragma GCC unroll 2
@@ -860,8 +923,13 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
             I q[2];
 #pragma GCC unroll 2
             for (int h = 0; h < 2; ++h) {
-                const I a = L::FirstWord(src[h]), inverse = L::Sub16(L::SetI(0x00FF00FF), a);
-                const I sum = L::Add16(L::Add16(L::Mul16(src[h], a), L::Mul16(dst[h], inverse)), L::SetI(0x007F007F));
+                I sum;
+                if constexpr (kTexels == Texels::kKnown) {
+                    sum = L::Add16(knownBase, L::Mul16(dst[h], knownInverse));
+                } else {
+                    const I a = L::FirstWord(src[h]), inverse = L::Sub16(L::SetI(0x00FF00FF), a);
+                    sum = L::Add16(L::Add16(L::Mul16(src[h], a), L::Mul16(dst[h], inverse)), L::SetI(0x007F007F));
+                }
                 q[h] = L::Right16(L::Add16(L::Add16(sum, L::SetI(0x00010001)), L::Right16(sum, 8)), 8);
             }
             out = L::PackBytes(q[0], q[1]);
@@ -882,12 +950,30 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
                 for (int c = 0; c < 4; ++c) rasF[c] = L::Mul(colors[c].row, w.once), ras[c] = LaneByte<L>(rasF[c]);
                 rowNaN = L::MaskOf(L::OrF(L::Unordered(rasF[0], rasF[1]), L::Unordered(rasF[2], rasF[3]))) != 0;
                 PixelWords<L>(ras, rowSrc);
+            } else {
+                rowLevel = false;
+                const auto offset = [&](int32_t x) { return L::Sub(L::Add(L::SetF(float(x)), centres), origin); };
+                typename L::I ras[4];
+                if (w.Level() && xb - xa > kWidth &&
+                    RowColourLevel<L>(colors, w.once, L::Firsts(offset(xa), offset(xb - 1)), ras)) {
+                    rowLevel = true, rowNaN = false;
+                    PixelWords<L>(ras, rowSrc);
+                }
             }
         }
         if constexpr (kTexels == Texels::kLinear) {
             if (pairs.along != RowPairs<L>::Along::kNeither) {
                 const F inv = invLevel ? (sharedW ? w.once : invQ.once) : L::SetF(0.0f);
-                pairs.ToRow(level, L::Mul(texS.row, inv), L::Mul(texT.row, inv), xb - xa);
+                // The changing coordinate at the row's first and last pixel
+                // centres, as their groups work it out.
+                const auto ends = [&] {
+                    const LanePlane<L>& changing = pairs.along == RowPairs<L>::Along::kX ? texS : texT;
+                    const auto at = [&](int32_t x) {
+                        return L::Mul(changing.At(L::Sub(L::Add(L::SetF(float(x)), centres), origin)), inv);
+                    };
+                    return L::Firsts(at(xa), at(xb - 1));
+                };
+                pairs.ToRow(level, L::Mul(texS.row, inv), L::Mul(texT.row, inv), ends, xb - xa);
             }
         }
         uint32_t* const color = colorBuffer + size_t(y) * GX_EFB_WIDTH;

@@ -209,14 +209,15 @@ struct TextureLevel {
     const uint64_t* texels = nullptr;  // decoded row by row, when cached
     // For the bilinear span shaders, level 0 of a linear sampler again, in
     // bytes, red first, four to a texel, inside a border of the wrap's
-    // texels one texel wide and deep all round: texels (x + 1, y + 1) and
-    // (x + 2, y + 1) of a row of width + 2 are the taps of x and x + 1 in row
-    // y, for x in [-1, width) and y in [-1, height], read with one load. A
-    // quarter of the bytes of the decoded texels' pairs, as a screen-sized
-    // copy drawn back minified and skewed reads each tap from far in the
-    // cache. Two texels more at the end, as a tap's load reads 16 bytes.
-    // Null where not built.
-    const uint32_t* bordered = nullptr;
+    // texels one texel wide and deep all round, each bordered texel of rows
+    // [0, height] beside the one under it in eight bytes: positions
+    // (x + 1, y + 1) and (x + 2, y + 1) of a row of width + 2 hold the four
+    // taps of x and x + 1 in rows y and y + 1, for x in [-1, width) and y in
+    // [-1, height), read with one load from one cache line or two. Half the
+    // bytes of the decoded texels, as a screen-sized copy drawn back
+    // minified and skewed reads each tap from far in the cache. A spare
+    // position at the end. Null where not built.
+    const uint64_t* bordered = nullptr;
 };
 struct TextureSampler;
 // A texture's decoded levels, kept between draws (GXSample.cpp).

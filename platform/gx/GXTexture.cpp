@@ -6,6 +6,7 @@
 #include "platform/gx/GXCapture.h"
 #include "platform/gx/GXLanes.h"
 #include "platform/gx/GXRecord.h"
+#include "platform/gx/GXSpan.h"
 #include "platform/gx/GXTiles.h"
 
 #include <algorithm>
@@ -116,7 +117,7 @@ bool StoreTexel(uint8_t* dest, uint32_t format, uint32_t width, uint32_t x, uint
 }
 
 // A row of an RGBA8 copy straight from the buffer's pixels, as StoreTexel
-// writes each, four texels to a tile's row at a time.
+// writes each, eight or four texels to a tile's row at a time.
 void StoreRGBA8Row(uint8_t* dest, uint32_t width, uint32_t y, const uint32_t* pixels)
 {
     const uint32_t tilesPerRow = (width + 3) / 4;
@@ -124,7 +125,7 @@ void StoreRGBA8Row(uint8_t* dest, uint32_t width, uint32_t y, const uint32_t* pi
     const __m128i low = _mm_set1_epi32(0xFF), second = _mm_set1_epi32(0xFF00);
     // Sign-extended, each lane's word packs as it is.
     const auto words = [](__m128i v) { return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16); };
-    uint32_t x = 0;
+    uint32_t x = WidestLanesEnabled() ? StoreRGBA8GroupsAvx2(row, width, pixels) : 0;
     for (; x + kLanes <= width; x += kLanes) {
         const __m128i p = LoadLanes(pixels + x), high = _mm_srli_epi32(p, 16);
         const __m128i alphaRed = _mm_or_si128(_mm_and_si128(p, low), _mm_and_si128(high, second));

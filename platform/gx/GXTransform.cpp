@@ -156,6 +156,13 @@ ClipVertex gx_internal::TransformVertex(const VertexIn& in)
     for (int r = 0; r < 3; ++r) {
         nrm[r] = st.nrm[nrow + r][0] * in.nrm[0] + st.nrm[nrow + r][1] * in.nrm[1] + st.nrm[nrow + r][2] * in.nrm[2];
     }
+    // The transform unit lights with the eye-space normal brought to unit
+    // length. The engine loads its model-view matrices, scale and all, as
+    // normal matrices (a person's bones carry the model scaler 1/4096), and
+    // sends byte normals scaled by 127 (about 2 in their six fraction bits):
+    // both are lit as unit normals.
+    const float nrmLength = std::sqrt(Dot3(nrm, nrm));
+    if (nrmLength > 0.0f) nrm[0] /= nrmLength, nrm[1] /= nrmLength, nrm[2] /= nrmLength;
     ClipVertex out{};
     const float* p = st.proj;
     if (st.projType == GX_PERSPECTIVE) {

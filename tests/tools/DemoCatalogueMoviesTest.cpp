@@ -48,7 +48,7 @@ TEST_F(DemoCatalogueMoviesTest, TheCatalogueShowsAndHidesOnItsCallsAndAnswersEac
     EXPECT_FLOAT_EQ(Property("CAT", KelProp_Visible), 0.0f);
     for (const ScreenMoviePicture& p : DemoCATPictures())
         EXPECT_EQ(SlotType(("CAT." + p.name).c_str()), "CCR2D") << p.name;
-    EXPECT_EQ(DemoCATPictures().size(), 2u + 25u + 4u);
+    EXPECT_EQ(DemoCATPictures().size(), 2u + 25u + 4u + 11u) << "the inventory's tab icons too";
 
     m_host->sets.clear();
     Call("catShow");
@@ -96,11 +96,40 @@ TEST_F(DemoCatalogueMoviesTest, TheGridsCellsTakeTheFocusAndSelectOnlyWhileTheCa
     EXPECT_TRUE(WasSet("CAT_Accept"));
     Press(KelInputType('t'));
     EXPECT_TRUE(WasSet("CAT_Cancel"));
+    Press(KelInputType('c'));
+    EXPECT_FALSE(WasSet("CAT_CurrTab")) << "only the inventory steps its tabs";
 
     Call("catHide");
     m_host->sets.clear();
     Press(KelInputType('x'));
     EXPECT_FALSE(WasSet("CAT_Accept")) << "hidden again, select is not the grid's";
+}
+
+// The inventory shows at once, fills its grid, and takes the next tab on
+// 'c', a key the cells' focus leaves alone; each press of select or cancel
+// answers once.
+TEST_F(DemoCatalogueMoviesTest, TheInventoryShowsAtOnceAndStepsItsTabsOnC)
+{
+    LoadScreenMovie("CAT", BuildDemoCATFiles,
+                    {{"CAT_exists", "loaded"}, {"CAT_InitVisible", "1"}, {"CAT_NewInv", "1"}});
+    EXPECT_FLOAT_EQ(Property("CAT", KelProp_Visible), 1.0f);
+    EXPECT_EQ(Written("CAT_ShadToItem").size(), 25u);
+
+    m_host->sets.clear();
+    Press(KelInputType('c'));
+    EXPECT_EQ(Written("CAT_CurrTab"), std::vector<std::string>{"1"});
+    EXPECT_EQ(Written("CAT_ShadToItem").size(), 25u) << "the new tab's cells";
+    Press(KelInputType_Right);
+    EXPECT_EQ(Written("CAT_CurrTab").size(), 1u) << "the stick moves the focus, not the tab";
+    EXPECT_GT(Written("CAT_Hi").size(), 1u) << "after the tab's first cell, a cell takes the focus";
+    Press(KelInputType('c'));
+    EXPECT_EQ(Written("CAT_CurrTab"), (std::vector<std::string>{"1", "2"}));
+    m_host->sets.clear();
+    Press(KelInputType('x'));
+    EXPECT_EQ(Written("CAT_Hi"), std::vector<std::string>{"0"}) << "a new tab's select takes its first cell";
+    EXPECT_EQ(Written("CAT_Accept").size(), 1u);
+    Press(KelInputType('t'));
+    EXPECT_EQ(Written("CAT_Cancel").size(), 1u);
 }
 
 TEST_F(DemoCatalogueMoviesTest, TheSectionsMenuReadsItsConfigurationAndAsksForItsIcons)

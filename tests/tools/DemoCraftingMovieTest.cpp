@@ -1,7 +1,8 @@
 // The demo disc's crafting movie, loaded by the demo root and played by the
 // movie host over a recording target: what it reads once loaded, its
 // picture slots for the host to draw, the plan cells highlighting and
-// accepting, cancel, and the hide and show tweens answering the screen.
+// accepting, cancel, and the hide and show tweens answering the screen,
+// hiding and showing it.
 #include "tests/tools/ScreenMovieWorld.h"
 #include "tools/DemoCraftingMovie.h"
 
@@ -36,10 +37,16 @@ TEST_F(DemoCraftingMovieTest, TheCellsHighlightAndAcceptTheTweensAnswerAndCancel
     Press(KelInputType('t'));
     EXPECT_TRUE(WasSet("KFT_Cancel"));
 
+    // The list steps aside for placement: hidden as the hide answers,
+    // shown at the show's call.
     Call("kftHide");
-    Frames(30);
+    Frames(5);
+    EXPECT_FLOAT_EQ(Property("KFT", KelProp_Visible), 1.0f) << "during the tween";
+    Frames(25);
     EXPECT_TRUE(WasSet("KFT_HideCallback"));
+    EXPECT_FLOAT_EQ(Property("KFT", KelProp_Visible), 0.0f);
     Call("kftShow");
+    EXPECT_FLOAT_EQ(Property("KFT", KelProp_Visible), 1.0f);
     Frames(30);
     EXPECT_TRUE(WasSet("KFT_ShowCallback"));
 }

@@ -206,12 +206,14 @@ TEST_F(DemoGameDiscTest, TheFlowsQuickDataReadsBackThroughTheHub)
     const WallSet walls = FirstHubRow<WallSet>(hub.m_pTileData, "WallSet");
     const FloorSet floors = FirstHubRow<FloorSet>(hub.m_pTileData, "FloorSet");
     const FenceSet fences = FirstHubRow<FenceSet>(hub.m_pTileData, "FenceSet");
-    ASSERT_EQ(walls.entries().size(), 1u);
-    ASSERT_EQ(floors.entries().size(), 2u) << "the boards and the hut's blue";
+    ASSERT_EQ(walls.entries().size(), 3u) << "the hut's red and the catalogue's two";
+    ASSERT_EQ(floors.entries().size(), 4u) << "the boards, the hut's blue and the catalogue's two";
     ASSERT_EQ(fences.entries().size(), 1u);
-    for (const uint32_t shader : {walls.entries()[0].shaderID(), floors.entries()[0].shaderID(),
-                                  floors.entries()[1].shaderID(), fences.entries()[0].shaderID()})
-        EXPECT_NE(_shaderman.AddRef(shader), nullptr) << ResourceIdText(shader);
+    EXPECT_EQ(fences.entries()[0].Get<FenceDataLayout::type>(), 2) << "a wall style of its own";
+    std::vector<uint32_t> shaders = {fences.entries()[0].shaderID()};
+    for (uint32_t i = 0; i < walls.entries().size(); ++i) shaders.push_back(walls.entries()[i].shaderID());
+    for (uint32_t i = 0; i < floors.entries().size(); ++i) shaders.push_back(floors.entries()[i].shaderID());
+    for (const uint32_t shader : shaders) EXPECT_NE(_shaderman.AddRef(shader), nullptr) << ResourceIdText(shader);
 
     // The boot screens' interface images, with the tables the flow reads.
     EXPECT_FALSE(EGlobal::GetNewUIString("press_start_ngc", nullptr).empty());

@@ -123,19 +123,20 @@ TEST_F(DemoScreenMoviesTest, TheRootTurnsAScreensPressesOffWhileItDoesNotHandleI
     }
 }
 
-// Restored, a screen shows as it did when suspended: one its own movie had
-// hidden stays hidden.
-TEST_F(DemoScreenMoviesTest, ARestoredScreenShowsOnlyIfItShowedWhenSuspended)
+// A screen its own movie keeps hidden between showings (the person
+// switcher) stays hidden when the screen that suspended it goes.
+TEST_F(DemoScreenMoviesTest, ARestoreShowsAScreenOnlyWhenItShowedAsItWasSuspended)
 {
-    LoadTRC();
-    for (const float shown : {1.0f, 0.0f}) {
-        Command(kUICmdReflow, shown != 0.0f ? "<re><id>TRC</id><v>1</v></re>" : "<re><id>TRC</id><v>0</v></re>");
-        Frame();
-        ASSERT_FLOAT_EQ(Property("TRC", KelProp_Visible), shown);
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden by its movie");
+        LoadTRC();
+        Command(kUICmdReflow, shown ? "<re><id>TRC</id><v>1</v></re>" : "<re><id>TRC</id><v>0</v></re>");
         Command(kUICmdSuspendScreen, "TRC");
         EXPECT_FLOAT_EQ(Property("TRC", KelProp_Visible), 0.0f);
         Command(kUICmdRestoreScreen, "TRC");
-        EXPECT_FLOAT_EQ(Property("TRC", KelProp_Visible), shown);
+        EXPECT_FLOAT_EQ(Property("TRC", KelProp_Visible), shown ? 1.0f : 0.0f);
+        Command(kUICmdRemoveScreen, "TRC");
+        Frame();
     }
 }
 

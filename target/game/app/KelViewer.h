@@ -73,6 +73,7 @@ public:
     // The player number others' controllers are read as; -1 reads none.
     void SetUnmappedControllerRead(int32_t player) { m_unmappedControllerPlayer = player; }
     void AnalogOnlyNavigation(bool analogOnly) { m_bAnalogOnlyNavigation = analogOnly; }
+    bool IsAnalogOnlyNavigation() const { return m_bAnalogOnlyNavigation; }
     // Answers the previous setting.
     bool AllowControllerReading(bool allow);
     void AddUpToQue(int32_t controllerNum) { m_AddUpToQue = {true, controllerNum}; }

@@ -21,6 +21,7 @@
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/level/ERLevel.h"
+#include "target/game/probes/FundsProbe.h"
 #include "target/game/probes/HouseholdProbe.h"
 #include "target/game/probes/LotPictureProbe.h"
 #include "target/game/probes/NamingProbe.h"
@@ -91,6 +92,7 @@ void EVoksApp::Update()
     UpdatePeoplePictureProbe();
     UpdateNamingProbe();
     UpdateHouseholdProbe();
+    UpdateFundsProbe();
     UpdateDraw();
     UpdateReset();
     ++m_frameCount;

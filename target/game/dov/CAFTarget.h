@@ -6,8 +6,9 @@
 // transition a new game's, then the memory-card manager asked for, which
 // offers the save before play. It counts the calls the game flow makes on
 // it, finishes its closing sequence at once, keeps how many pauses of that
-// sequence are still held and shuts down as soon as it is asked to. Its
-// users link the hub it calls.
+// sequence are still held and shuts down as soon as it is asked to. It
+// counts what the family stage's slide show asks of its people and holds
+// the stage renderers a test gives it. Its users link the hub it calls.
 #pragma once
 
 #include "target/game/hub/EGlobal.h"
@@ -20,6 +21,8 @@
 #include "target/game/ui/core/UIDB.h"
 
 #include <cstdint>
+
+class DovVokRenderer;
 
 class CAFTarget {
 public:
@@ -65,6 +68,15 @@ public:
     void PauseClosingSequence() { ++m_ClosingSequencePauses; }
     void UnpauseClosingSequence() { --m_ClosingSequencePauses; }
     void ResetToCAFMainMode() { ++m_MainModeResets; }
+    // The family's people on the stage, as the slide show drives them.
+    void FreezeVokAnimations() { ++m_AnimationFreezes; }
+    void UpdateVokAnimations() { ++m_AnimationUpdates; }
+    void UpdateVokAnimationTracksForNewSlide() { ++m_NewSlideTracks; }
+    // Null for a slot without a person or off the family.
+    DovVokRenderer* GetVokRenderer(int32_t slot) const
+    {
+        return slot >= 0 && slot < EFamilyConstructData::kNumSlots ? m_pVokRenderersForTest[slot] : nullptr;
+    }
     void Shutdown() { m_bShutdown = true; }
     bool IsShuttingdown() const { return false; }
     bool IsShutdown() const { return m_bShutdown; }
@@ -76,4 +88,8 @@ public:
     bool m_bShutdown = false;
     bool m_bFamilySaved = false;
     int32_t m_ClosingSequencePauses = 0;
+    int32_t m_AnimationFreezes = 0;
+    int32_t m_AnimationUpdates = 0;
+    int32_t m_NewSlideTracks = 0;
+    DovVokRenderer* m_pVokRenderersForTest[EFamilyConstructData::kNumSlots] = {};
 };

@@ -5,6 +5,7 @@
 #include "target/game/dov/DovMediator.h"
 
 #include "common/base/stdio/DbgTrace.h"
+#include "common/engine/core/EControllerManager.h"
 #include "target/game/dov/DovListener.h"
 #include "target/game/dov/DovScene.h"
 #include "target/game/dov/DovVokRenderer.h"
@@ -94,4 +95,13 @@ void DovMediator::SetDovMode(int32_t mode)
 void DovMediator::DrawVok(ERC* rc)
 {
     if (m_pMediatorVokRenderer) m_pMediatorVokRenderer->Draw(rc);
+}
+
+const EController* DovMediator::GetPlayerController()
+{
+    if (!_pCtrlMan) return nullptr;
+    const uint32_t player = _pCtrlMan->GetPlayerControllerIndex();
+    if (_pCtrlMan->GetPlayerMapped()) return _pCtrlMan->GetController(player);
+    const int32_t active = _pCtrlMan->FindActiveController();
+    return active != -1 && uint32_t(active) != player ? _pCtrlMan->GetController(uint32_t(active)) : nullptr;
 }

@@ -19,6 +19,7 @@ class DovScene;
 class DovVokDescription;
 class DovVokRenderer;
 class DovVokState;
+class EController;
 class ERC;
 
 class DovMediator {
@@ -58,6 +59,11 @@ public:
     int32_t GetDovMode() const { return m_nDOVMode; }
     void DrawVok(ERC* rc);
     int32_t GetPlayerNumber() const { return 0; }
+    // The controller the stage reads: the player's mapped one or, with none
+    // mapped, the first active one unless it is the player's own port; null
+    // for none. Its commands pass the player's filter.
+    static const EController* GetPlayerController();
+    unsigned GetPlayerFilterId() const { return GetControllerFilterId(unsigned(GetPlayerNumber())); }
 
     // Posts during which a listener was added or removed.
     static int32_t GetListenerChangesDuringPostForTest() { return s_nListenerChangesDuringPost; }

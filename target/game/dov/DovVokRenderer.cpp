@@ -168,17 +168,9 @@ void DovVokRenderer::Update(float dt)
 
 void DovVokRenderer::UpdateTurning()
 {
-    if (!_pCtrlMan) return;
-    const EController* controller = nullptr;
-    const uint32_t player = _pCtrlMan->GetPlayerControllerIndex();
-    if (_pCtrlMan->GetPlayerMapped()) {
-        controller = _pCtrlMan->GetController(player);
-    } else {
-        const int32_t active = _pCtrlMan->FindActiveController();
-        if (active != -1 && uint32_t(active) != player) controller = _pCtrlMan->GetController(uint32_t(active));
-    }
+    const EController* const controller = DovMediator::GetPlayerController();
     if (!controller) return;
-    const unsigned filter = m_pMediator->GetControllerFilterId(unsigned(m_pMediator->GetPlayerNumber()));
+    const unsigned filter = m_pMediator->GetPlayerFilterId();
     float direction = 0.0f;
     if (controller->GetCmdDown(ECTRL_CMD_CAMERA_ROTATE_LEFT, filter)) direction = 1.0f;
     else if (controller->GetCmdDown(ECTRL_CMD_CAMERA_ROTATE_RIGHT, filter)) direction = -1.0f;

@@ -127,6 +127,8 @@ public:
     EAnimController& GetAnimController() { return m_ac; }
     VokModelMorvo* GetVokModel() const { return m_pVokModel; }
     void SetProp(EMidLotInstance* prop, uint32_t bone);
+    EMidLotInstance* GetProp() const { return m_pCurrentProp; }
+    uint32_t GetPropBone() const { return m_iCurrentPropBone; }
     void GetBonePos(uint32_t bone, EVec3& out) const;
     void SetFaceImage(ETexture* texture);
     // A new texture the caller owns, or null without a model.

@@ -18,7 +18,6 @@
 #include "target/game/statemachine/TRCStateMachine.h"
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/core/UISimulatorSupport.h"
-#include "target/game/ui/targets/CLPTarget.h"
 #include "target/game/ui/targets/COLTarget.h"
 #include "target/game/ui/targets/GOLTarget.h"
 #include "target/game/ui/targets/H2DTarget.h"

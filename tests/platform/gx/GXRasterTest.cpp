@@ -279,17 +279,31 @@ TEST_F(GXRasterTest, PolygonsPastTheGuardBandCoverWhatTheyReach)
     }
 }
 
-TEST_F(GXRasterTest, DirectionalLightFollowsTheAngle)
+// The light falls by the angle to the eye-space normal brought to unit
+// length: a normal matrix scaled as a person's bones are (1/4096) and byte
+// normals of 127 (about 2 in their six fraction bits) light as unit ones.
+TEST_F(GXRasterTest, DirectionalLightFollowsTheAngleOfTheUnitNormal)
 {
     struct Case {
         float degrees;
+        float nrmMtxScale;
+        bool byteNormal;
         int expected;
     };
-    for (const Case c : {Case{0.0f, 255}, Case{60.0f, 128}, Case{100.0f, 0}}) {
-        SCOPED_TRACE(c.degrees);
+    const Case cases[] = {
+        {0.0f, 1.0f, false, 255},          {60.0f, 1.0f, false, 128},         {100.0f, 1.0f, false, 0},
+        {60.0f, 1.0f / 4096.0f, false, 128}, {60.0f, 1.0f, true, 128}, {60.0f, 1.0f / 4096.0f, true, 128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.degrees << " degrees, normal matrix scale " << c.nrmMtxScale
+                                        << (c.byteNormal ? ", byte normal" : ""));
         GXTestSetUpScene();
+        Mtx nrmMtx;
+        PSMTXIdentity(nrmMtx);
+        for (int i = 0; i < 3; ++i) nrmMtx[i][i] = c.nrmMtxScale;
+        GXLoadNrmMtxImm(nrmMtx, GX_PNMTX0);
         GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, c.byteNormal ? GX_S8 : GX_F32, 0);
         GXLightObj light{};
         const float rad = c.degrees * 3.14159265f / 180.0f;
         GXInitLightPos(&light, 1.0e6f * std::sin(rad), 0.0f, 1.0e6f * std::cos(rad));
@@ -302,7 +316,8 @@ TEST_F(GXRasterTest, DirectionalLightFollowsTheAngle)
         const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (const auto& p : corners) {
             GXPosition3f32(p[0], p[1], 0.5f);
-            GXNormal3f32(0, 0, 1);
+            if (c.byteNormal) GXNormal3s8(0, 0, 127);
+            else GXNormal3f32(0, 0, 1);
             GXColor4u8(0, 0, 0, 0);
         }
         EXPECT_NEAR(GXTestChannel(GXTestPixel(320, 264), 0), c.expected, 1);

@@ -24,11 +24,11 @@ protected:
 };
 
 // RGBA8 texels of scattered bytes, alpha through every range, enough for
-// textures up to 16 x 16.
+// textures up to 64 x 64.
 const std::vector<uint8_t>& SpanTexels()
 {
     static const std::vector<uint8_t> image = [] {
-        std::vector<uint8_t> bytes(16 * 16 * 4);
+        std::vector<uint8_t> bytes(64 * 64 * 4);
         uint32_t v = 12345;
         for (uint8_t& b : bytes) v = v * 1103515245u + 12345u, b = uint8_t(v >> 16);
         return bytes;
@@ -138,6 +138,38 @@ void DrawSquareStrips(bool turned, float shift = 0.0f)
         DrawSquareQuad(300.0f, y + 19.0f, 309.0f, y + 28.0f, 0.1f + shift, 0.2f + shift, 0.9f + shift, 0.6f + shift,
                        turned, colors);
         y += 30.0f;
+    }
+}
+
+// A quad far wider than the screen whose red changes by about half a step
+// across each row and by a twentieth of one from row to row, so some rows
+// are one colour from end to end and the rest change once along them; the
+// other channels are the same everywhere.
+void DrawNearlyLevelQuad(float z = 0.5f)
+{
+    const GXTestColor colors[4] = {{100, 60, 200, 180}, {107, 60, 200, 180}, {134, 60, 200, 180}, {127, 60, 200, 180}};
+    DrawSquareQuad(-4000.0f, -10.0f, 4640.0f, 540.0f, -0.2f, -0.1f, 1.3f, 1.1f, false, colors, z);
+}
+
+// Strips square on of a texture too wide for a row's table to be held in
+// registers, each row reading a part of it: clamped near an edge, repeated
+// within one repeat and across one, mirrored with the taps of one end
+// outside the table, and turned, s the same along each row.
+void DrawPartTableStrips()
+{
+    const GXTestColor colors[4] = {{250, 90, 40, 200}, {10, 90, 40, 200}, {10, 30, 200, 60}, {250, 30, 200, 60}};
+    const struct {
+        GXTexWrapMode wrap;
+        float s0, s1;
+        bool turned;
+    } strips[] = {{GX_CLAMP, -0.3f, 0.4f, false},  {GX_REPEAT, 2.1f, 2.6f, false}, {GX_REPEAT, 0.7f, 1.2f, false},
+                  {GX_MIRROR, -0.2f, 0.3f, false}, {GX_CLAMP, 0.55f, 0.9f, true},  {GX_REPEAT, -1.4f, -0.9f, true}};
+    float y = 4.0f;
+    for (const auto& k : strips) {
+        LoadSpanTexture(k.wrap, GX_LINEAR, k.turned ? 32 : 64, k.turned ? 64 : 32);
+        DrawSquareQuad(40.0f, y, 290.0f, y + 37.0f, k.s0, 0.1f, k.s1, 0.9f, k.turned, colors);
+        DrawSquareQuad(300.0f, y, 620.0f, y + 37.0f, k.s1, 0.8f, k.s0, 0.2f, k.turned, colors);
+        y += 40.0f;
     }
 }
 
@@ -321,6 +353,28 @@ const SpanCase kSpanCases[] = {
          DrawSquareQuad(600.5f, 200.5f, 20.5f, 290.5f, 0.0f, 0.0f, 1.0f, 1.0f, false, colors, 0.0f);
      },
      true},
+    {"the colour times the texel where each row's taps are a part of the row's table",
+     [] {
+         GXTestSetUpTexturedScene();
+         ColourTimesTexel();
+         DrawPartTableStrips();
+     },
+     true},
+    {"a colour that changes by a fraction of a step along each row, replaced times the texel, then blended",
+     [] {
+         GXTestSetUpTexturedScene();
+         ColourTimesTexel();
+         LoadSpanTexture(GX_CLAMP, GX_LINEAR);
+         GXSetZMode(GX_FALSE, GX_NEVER, GX_FALSE);
+         DrawNearlyLevelQuad();
+         GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+         GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
+         GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+         GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+         DrawNearlyLevelQuad(0.3f);
+     },
+     true},
     // A table of taps larger than the cache: its taps are asked for ahead.
     {"a large texture drawn minified and skewed, subtracted",
      [] {
@@ -349,6 +403,18 @@ const SpanCase kSpanCases[] = {
          GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
          GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
          GXTestQuad(0.1f, 0.2f, 0.9f, 0.7f, 0.3f, {30, 200, 120, 90});
+     },
+     true},
+    // Every shade under a known colour whose alpha and its complement share
+    // no factor with 255, so the blend's sums reach every remainder of 255
+    // and each way its quotient rounds.
+    {"one colour blended by alpha over the shades of corner colours",
+     [] {
+         GXTestSetUpScene();
+         DrawSpanQuads(false);
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+         GXSetZMode(GX_FALSE, GX_NEVER, GX_FALSE);
+         GXTestQuad(0.0f, 0.0f, 1.0f, 1.0f, 0.3f, {30, 200, 121, 97});
      },
      true},
     {"a second pass over the first's depths, blended by alpha",

@@ -391,34 +391,40 @@ TEST_F(GXTextureTest, ACopyOfTheBufferSamplesBackAsTheSamePixelsAndClearsItsSour
 // the buffer's edge repeats its last row and column.
 TEST_F(GXTextureTest, AnRGBA8CopyPutsEachPixelInItsTileAndHoldsTheBufferEdge)
 {
-    constexpr uint16_t kW = 7, kH = 6;
+    // Copies narrower than a group of lanes, of whole groups and a tail, and
+    // at the buffer's edge; in the widest lanes and in the baseline's.
     const struct {
-        uint16_t left, top;
-    } copies[] = {{5, 3}, {GX_EFB_WIDTH - 4, GX_EFB_HEIGHT - 2}};
+        uint16_t left, top, width, height;
+    } copies[] = {{5, 3, 7, 6}, {9, 2, 29, 5}, {GX_EFB_WIDTH - 4, GX_EFB_HEIGHT - 2, 7, 6}};
     const auto argbAt = [](uint32_t x, uint32_t y) { return 0x80000000u | ((x * 7919u + y * 104729u) & 0x7FFFFFFFu); };
-    for (const auto& c : copies) {
-        SCOPED_TRACE(c.left);
-        for (uint32_t y = c.top; y < std::min<uint32_t>(c.top + kH, GX_EFB_HEIGHT); ++y) {
-            for (uint32_t x = c.left; x < std::min<uint32_t>(c.left + kW, GX_EFB_WIDTH); ++x) {
-                GXPokeARGB(uint16_t(x), uint16_t(y), argbAt(x, y));
+    for (const GXSpanShading shading : {GXSpanShading::kLanes, GXSpanShading::kBaselineLanes}) {
+        GXSetSpanShadingForHost(shading);
+        for (const auto& c : copies) {
+            SCOPED_TRACE(testing::Message() << c.left << " wide " << c.width
+                                            << (shading == GXSpanShading::kLanes ? " widest" : " baseline"));
+            for (uint32_t y = c.top; y < std::min<uint32_t>(c.top + c.height, GX_EFB_HEIGHT); ++y) {
+                for (uint32_t x = c.left; x < std::min<uint32_t>(c.left + c.width, GX_EFB_WIDTH); ++x) {
+                    GXPokeARGB(uint16_t(x), uint16_t(y), argbAt(x, y));
+                }
             }
-        }
-        GXSetTexCopySrc(c.left, c.top, kW, kH);
-        GXSetTexCopyDst(kW, kH, GX_TF_RGBA8, GX_FALSE);
-        std::vector<uint8_t> copy(GXGetTexBufferSize(kW, kH, GX_TF_RGBA8, GX_FALSE, 0), 0xAA);
-        GXCopyTex(copy.data(), GX_FALSE);
-        std::vector<uint8_t> expected(copy.size(), 0xAA);
-        for (uint32_t y = 0; y < kH; ++y) {
-            for (uint32_t x = 0; x < kW; ++x) {
-                const uint32_t argb = argbAt(std::min<uint32_t>(c.left + x, GX_EFB_WIDTH - 1),
-                                             std::min<uint32_t>(c.top + y, GX_EFB_HEIGHT - 1));
-                const size_t tile = size_t((y / 4) * ((kW + 3) / 4) + x / 4) * 64, in = (y % 4) * 4 + x % 4;
-                expected[tile + 2 * in] = uint8_t(argb >> 24), expected[tile + 2 * in + 1] = uint8_t(argb >> 16);
-                expected[tile + 32 + 2 * in] = uint8_t(argb >> 8), expected[tile + 33 + 2 * in] = uint8_t(argb);
+            GXSetTexCopySrc(c.left, c.top, c.width, c.height);
+            GXSetTexCopyDst(c.width, c.height, GX_TF_RGBA8, GX_FALSE);
+            std::vector<uint8_t> copy(GXGetTexBufferSize(c.width, c.height, GX_TF_RGBA8, GX_FALSE, 0), 0xAA);
+            GXCopyTex(copy.data(), GX_FALSE);
+            std::vector<uint8_t> expected(copy.size(), 0xAA);
+            for (uint32_t y = 0; y < c.height; ++y) {
+                for (uint32_t x = 0; x < c.width; ++x) {
+                    const uint32_t argb = argbAt(std::min<uint32_t>(c.left + x, GX_EFB_WIDTH - 1),
+                                                 std::min<uint32_t>(c.top + y, GX_EFB_HEIGHT - 1));
+                    const size_t tile = size_t((y / 4) * ((c.width + 3) / 4) + x / 4) * 64, in = (y % 4) * 4 + x % 4;
+                    expected[tile + 2 * in] = uint8_t(argb >> 24), expected[tile + 2 * in + 1] = uint8_t(argb >> 16);
+                    expected[tile + 32 + 2 * in] = uint8_t(argb >> 8), expected[tile + 33 + 2 * in] = uint8_t(argb);
+                }
             }
+            EXPECT_EQ(copy, expected);
         }
-        EXPECT_EQ(copy, expected);
     }
+    GXSetSpanShadingForHost(GXSpanShading::kLanes);
 }
 
 // An image is read again once the texture cache is invalidated, and a copy

@@ -67,9 +67,9 @@ TEST_F(DemoWorldTest, SizesOutsideWhatTheLotHoldsAreRefused)
         EXPECT_EQ(BuildDemoObjectData(c.size, data).Ok(), c.ok) << c.size.people << " people, " << c.size.objects;
         if (c.ok) {
             // The three kinds of object, the grid tile, the people, the menu's
-            // floor object, the kitchen's refrigerator and food object and the
-            // crafting bench.
-            EXPECT_EQ(data.image.files[3].definitions.size(), size_t(3 + 1 + c.size.people + 1 + 2 + 1));
+            // floor object, the kitchen's refrigerator and food object, the
+            // crafting bench and the three hut types, the demo hut's the hut-place tool's marker.
+            EXPECT_EQ(data.image.files[3].definitions.size(), size_t(3 + 1 + c.size.people + 1 + 2 + 1 + 3));
         }
     }
 }

@@ -32,7 +32,8 @@ endif()
 # the selected person, and the refrigerator's mix tree (312) starting.
 expect_one_pick("${text}" "120[0-6]" "Mix" 101 "120[0-9]" 312)
 
-# The plate's apple (301, three units) and pear (302, one) make the fruit
+# The plate's apple (301, five units: the kitchen's three and the family's
+# first two) and pear (302, one) make the fruit
 # dish (100, the first of the demo's dishes), made on the food object, a
 # unit of each gone; cooking is free.
 # (The line holds semicolons: it is counted by its start, never as a list.)
@@ -42,13 +43,13 @@ if(NOT count EQUAL 1)
   message(FATAL_ERROR "${count} closes of the food screen, not one:\n${text}")
 endif()
 string(REGEX MATCH "ING: frame [0-9]+ [^\n]*" dishes "${text}")
-if(NOT dishes MATCHES "^ING: frame 16[4-5][0-9] dish 100 on object ([0-9]+); units 301 x3 to x2 302 x1 to x0; funds ([0-9]+), then ([0-9]+)$")
+if(NOT dishes MATCHES "^ING: frame 16[4-5][0-9] dish 100 on object ([0-9]+); units 301 x5 to x4 302 x1 to x0; funds ([0-9]+), then ([0-9]+)$")
   message(FATAL_ERROR "the plate did not make the fruit dish of the apple and the pear: ${dishes}")
 endif()
 if(NOT CMAKE_MATCH_2 EQUAL CMAKE_MATCH_3)
   message(FATAL_ERROR "cooking changed the funds: ${dishes}")
 endif()
-if(NOT text MATCHES "live play: family tokens 301 x2 311 x3 321 x3 341 x1\n")
+if(NOT text MATCHES "live play: family tokens 301 x4 311 x3 321 x3 341 x1 74 x1 73 x3\n")
   message(FATAL_ERROR "the family's food is not what the dish left:\n${text}")
 endif()
 

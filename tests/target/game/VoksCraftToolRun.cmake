@@ -30,10 +30,12 @@ endif()
 # tree (311) starting on it.
 expect_one_pick("${text}" "130[0-6]" "Craft" 100 "130[0-9]" 311)
 
-# The family held two stones (token 70) and a stick (71); the axe (72)
-# took them, and only the bench's tree resuming true adds it.
-if(NOT text MATCHES "live play: family tokens 72 x1\n")
-  message(FATAL_ERROR "the family's tokens are not the stone axe alone:\n${text}")
+# The family held two stones (token 70) and a stick (71) besides its first
+# things (the digging stick 74, three seeds 73 and two apples 301); the axe
+# (72) took the stones and the stick, and only the bench's tree resuming
+# true adds it, last.
+if(NOT text MATCHES "live play: family tokens 74 x1 73 x3 301 x2 72 x1\n")
+  message(FATAL_ERROR "the family's tokens are not its first things and the stone axe:\n${text}")
 endif()
 
 # Pictures, every 10th frame: the bench's menu with its "Craft" row in the

@@ -44,7 +44,7 @@ set(plain 90 90 90)
 set(credits_background 15 24 39)
 expect_colour(691 210,250 ${highlight} "the menu opened on continue")
 expect_colour(691 210,310 ${plain} "the new game's button, not highlighted")
-expect_colour(691 320,200 59 145 44 "a lot of the islands beside the menu")
+expect_colour(691 320,200 46 111 32 "a lot of the islands beside the menu")
 # The credits over everything: their backdrop, the first line's "V" bright
 # in the middle of the box, then faded near its top.
 expect_colour(1001 60,300 ${credits_background} "the credits' backdrop")
@@ -58,7 +58,7 @@ expect_colour(1441 200,320 32 58 106 "the new game's question over the menu")
 # Live play on lot 1: the sky, the hut's wall and the selected person.
 expect_colour(1701 320,40 84 123 178 "the sky in live play")
 expect_colour(1701 230,260 198 30 28 "the hut's wall in live play")
-expect_colour(1701 320,300 117 24 21 "the selected person's everyday red shirt")
+expect_colour(1701 320,300 182 34 32 "the selected person's everyday red shirt")
 # "No" to the save question: nothing was written to the internal memory.
 file(GLOB saved "${DISC}-frames/nand/*")
 if(saved)

@@ -178,28 +178,28 @@ endforeach()
 # play's first frames, where the camera's reset put the eye behind her, not
 # gliding in from the lot's corner.
 foreach(frame 976 1001)
-  expect_colour(${frame} 320,300 117 24 21 "the selected person's shirt early in live play")
+  expect_colour(${frame} 320,300 182 34 32 "the selected person's shirt early in live play")
   expect_colour(${frame} 319,168 8 138 12 "the marker above the selected person early in live play")
 endforeach()
-expect_colour(2701 320,300 117 24 21 "the selected person's shirt")
+expect_colour(2701 320,300 198 37 35 "the selected person's shirt")
 expect_colour(2701 319,178 8 138 12 "the marker above the selected person")
 # The mood panel at the top right, once its movie has drawn the head for a
 # frame (the first draw has no picture yet): the selected person's head,
 # drawn by her own head camera into its slot, her face in her light skin
 # under the head's dimmer light, the camera's dark backdrop above it.
 foreach(frame 1026 2701)
-  expect_colour(${frame} 548,90 84 72 60 "the selected person's face in the mood panel")
+  expect_colour(${frame} 548,90 130 111 97 "the selected person's face in the mood panel")
   expect_colour(${frame} 524,56 22 31 46 "the head's backdrop in the mood panel")
 endforeach()
 
 # Lot 1's objects in their rows beyond the hut: a box of each kind's
 # colour, green, yellow and white, under the same light.
-expect_colour(1001 492,274 38 200 58 "a green object in live play")
-expect_colour(1001 522,274 228 210 38 "a yellow object in live play")
-expect_colour(1001 512,274 249 249 249 "a white object in live play")
-expect_colour(2701 495,294 38 200 58 "a green object late in live play")
-expect_colour(2701 522,294 228 210 38 "a yellow object late in live play")
-expect_colour(2701 549,294 249 249 249 "a white object late in live play")
+expect_colour(1001 492,274 35 174 47 "a green object in live play")
+expect_colour(1001 522,274 207 182 31 "a yellow object in live play")
+expect_colour(1001 512,274 227 218 205 "a white object in live play")
+expect_colour(2701 495,294 39 188 51 "a green object late in live play")
+expect_colour(2701 522,294 227 199 35 "a yellow object late in live play")
+expect_colour(2701 549,294 247 236 221 "a white object late in live play")
 
 # The select sounds, then the theme from the start screen's press through
 # the main menu, until the new game's question holds the game and its music

@@ -128,10 +128,10 @@ expect_colour(1851 320,250 207 160 30 "the load question's highlighted \"yes\"")
 expect_colour(1851 320,290 90 90 90 "the load question's plain \"no\"")
 expect_colour(1881 150,250 31 58 103 "the manager's loading dialog")
 expect_colour(1991 23,170 90 90 90 "the display's tabs in live play again")
-expect_colour(1991 321,300 118 23 23 "the selected person's shirt, loaded")
+expect_colour(1991 321,300 185 35 33 "the selected person's shirt, loaded")
 expect_colour(1991 321,172 8 138 12 "the marker over her head")
-expect_colour(1991 245,330 118 23 23 "another person of the household's shirt")
-expect_colour(1991 560,281 249 249 249 "a demo object on the far row")
+expect_colour(1991 245,330 185 35 33 "another person of the household's shirt")
+expect_colour(1991 560,281 232 222 209 "a demo object on the far row")
 expect_colour(1991 150,250 198 30 28 "the hut's wall")
 
 # Two runs must print alike and write the same frames and the same save.

@@ -362,11 +362,8 @@ void INGTarget::SetVariable(const char* name, const char* value)
     if (varcmp(name, "CAT_Cancel")) return SetFlashVisibilityState(false);
     if (varcmp(name, "CAT_ShowHelp")) return ShowHelp();
     if (varcmp(name, "CAT_ShadToItem")) {
-        const char* const comma = value ? std::strchr(value, ',') : nullptr;
-        if (!comma) return;
-        const int32_t slot = AtoI(value);
-        if (slot < 0 || slot >= kGridSlots) return;
-        const int32_t index = AtoI(comma + 1);
+        int32_t slot = 0, index = 0;
+        if (!TargetSlotAndIndex(value, kGridSlots, slot, index)) return;
         const RefrigeratorIngredient* const cell =
             index >= 0 ? m_FridgeManager.GetItem(int32_t(m_CurrentTabIndex), index) : nullptr;
         Install2DObject(m_GridShaderTable[slot], cell ? cell->GetShader() : kBlankShaderID, 0);

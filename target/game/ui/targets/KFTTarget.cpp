@@ -4,10 +4,12 @@
 // the lot has no room for, only plays the refusal: nothing is charged or
 // hidden. Placement itself (the tools, the build/buy display, the payment
 // once the thing stands) belongs to the interactor manager; this screen
-// only hides for it.
+// hides for it, starts it once hidden and pays when it hands back.
 #include "target/game/ui/targets/KFTTarget.h"
 
+#include "common/base/stdio/DbgTrace.h"
 #include "common/base/stdio/NumberRead.h"
+#include "common/engine/core/FrameGlobals.h"
 #include "common/engine/core/EController.h"
 #include "common/engine/core/EControllerManager.h"
 #include "target/game/camera/EVoksCam.h"
@@ -15,6 +17,7 @@
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/interactor/BlueprintInteractor.h"
+#include "target/game/simulator/object/PlanManager.h"
 #include "target/game/simulator/object/cXObject.h"
 #include "target/game/ui/core/UIScreenID.h"
 #include "target/game/ui/targets/H2DTarget.h"
@@ -222,6 +225,7 @@ void KFTTarget::SetVariable(const char* name, const char* value)
 {
     if (varcmp(name, "KFT_Accept")) return Accept();
     if (varcmp(name, "KFT_Cancel")) return end_dialog(false);
+    if (varcmp(name, "KFT_HideCallback")) return StartPlacement();
     if (varcmp(name, "KFT_Hi")) {
         const int32_t cell = AtoI(value);
         if (cell >= int32_t(m_records.size())) return;
@@ -231,13 +235,11 @@ void KFTTarget::SetVariable(const char* name, const char* value)
         return;
     }
     if (varcmp(name, "KFT_ShadToItem")) {
-        const char* const comma = value ? std::strchr(value, ',') : nullptr;
-        if (!comma) return;
-        const int32_t cell = AtoI(value);
         // A cell outside the list names no picture: the text's "below 20"
         // would take a negative one.
-        if (cell < 0 || cell >= kNumGridCells) return;
-        return ShowGridCell(cell, AtoI(comma + 1));
+        int32_t cell = 0, index = 0;
+        if (TargetSlotAndIndex(value, kNumGridCells, cell, index)) ShowGridCell(cell, index);
+        return;
     }
     if (varcmp(name, "KFT_Rollover")) {
         if (!m_bInToolMode) TargetRolloverRumble();
@@ -253,6 +255,7 @@ void KFTTarget::Update()
                               m_WiiMoteToGridInteractor);
     }
     m_FireMarshall.LaunchWarnings();
+    m_InteractorManager.Update();
 }
 
 // ---- Pictures
@@ -303,21 +306,58 @@ void KFTTarget::Accept()
 {
     const KFTRecord* const record = GetCurrentItem();
     if (!record) return;
-    if (!IsCraftingRequirementsMet(record)) return KFTPlay(kRefuseSound);
+    if (!IsCraftingRequirementsMet(record)) {
+        ULMDbgTrace("crafting: frame %u plan %d refused: needs not met\n", _framecount, int(record->id));
+        return KFTPlay(kRefuseSound);
+    }
     m_planCrafted = record->id;
     const bool placed = record->type == eKFTType_wallSegment ||
                         (record->type == eKFTType_shelter && !IsCraftingBenchType(m_object));
     if (!placed) {
-        if (record->plan) record->plan.ChargeTheVokForThePlan();
+        const bool charged = record->plan && record->plan.ChargeTheVokForThePlan();
+        ULMDbgTrace("crafting: frame %u plan %d crafted%s\n", _framecount, int(record->id),
+                    charged ? "" : ", not charged");
         end_dialog(true);
         return KFTPlay(kAcceptSound);
     }
     const HutData* const hut = record->type == eKFTType_wallSegment ? FindHutData(record->id) : nullptr;
     const EMemoryMeterWin* const meter = GameData::GetMemoryMeterWin();
     const bool fits = !hut || !meter || meter->TestPlacementCostOK(hut->objectCount, hut->nodesCount, hut->RAMCount);
-    if (!fits || !m_FireMarshall.AllowPlacement()) return KFTPlay(kRefuseSound);
+    if (!fits || !m_FireMarshall.AllowPlacement()) {
+        ULMDbgTrace("crafting: frame %u plan %d refused: no room on the lot\n", _framecount, int(record->id));
+        return KFTPlay(kRefuseSound);
+    }
+    ULMDbgTrace("crafting: frame %u plan %d goes to placement\n", _framecount, int(record->id));
     VisibilityCallFunction(false);
     KFTPlay(kAcceptSound);
+}
+
+void KFTTarget::StartPlacement()
+{
+    KFTRecord* const record = GetCurrentItem();
+    // Only the hide of an accepted placement starts one, and only one.
+    if (!record || m_bInToolMode || record->id != m_planCrafted) return;
+    GameData::SetBuildBuyMode(true);
+    const eKFTIMToolMode mode = FindHutData(record->id) ? eKFTIMToolMode_huts : eKFTIMToolMode_objects;
+    m_InteractorManager.EnterToolMode(this, record, mode);
+}
+
+void KFTTarget::ExitBBHMode(bool placed)
+{
+    if (placed) {
+        PlanManager* const plans = PlanManager::GetInstance();
+        const Plan plan = plans ? plans->GetPlanByID(m_planCrafted) : Plan();
+        // Refused when the resources have gone meanwhile; the list is
+        // rebuilt all the same.
+        const bool paid = plan && plan.ChargeTheVokForThePlan();
+        ULMDbgTrace("crafting: frame %u plan %d placed and %s\n", _framecount, int(m_planCrafted),
+                    paid ? "paid" : "not paid: its resources are gone");
+        DeleteAllRecords();
+        PopulateRecordsForMode(m_mode);
+    }
+    if (!placed) ULMDbgTrace("crafting: frame %u plan %d not placed\n", _framecount, int(m_planCrafted));
+    VisibilityCallFunction(true);
+    UISimulatorSupport::play_sound(KFTInteractorManager::kReturnSound);
 }
 
 void KFTTarget::end_dialog(bool crafted)

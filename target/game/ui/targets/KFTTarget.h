@@ -3,11 +3,13 @@
 // highlighted plan what it costs, demands and gives, and crafts it: a plan
 // whose thing must stand in the world is handed to placement (the screen
 // hides), any other is paid for at once and the screen tells its parent
-// "KFTNotifyComplete". The display's crafting launch and the plan menus
-// make it with a kind and themselves as parent, and delete it after the
-// notice; it holds one pause reference of the display for as long as it
-// lives. Also the kinds of craft, the title icon of each and the table of
-// hut plans, which the level's object manager reads. Application thread.
+// "KFTNotifyComplete"; its interactor manager runs the placement and
+// brings the list back, paid once the thing stands. The display's crafting
+// launch and the plan menus make it with a kind and themselves as parent,
+// and delete it after the notice; it holds one pause reference of the
+// display for as long as it lives. Also the kinds of craft, the title icon
+// of each and the table of hut plans, which the level's object manager
+// reads. Application thread.
 #pragma once
 
 #include "common/base/core/EVec.h"
@@ -18,6 +20,7 @@
 #include "target/game/ui/core/CBFunctor.h"
 #include "target/game/ui/core/UISimulatorSupport.h"
 #include "target/game/ui/core/UIStringGenerator.h"
+#include "target/game/ui/targets/KFTInteractorManager.h"
 #include "target/game/ui/targets/UIObjectBase.h"
 
 #include <cstdint>
@@ -270,6 +273,11 @@ public:
     void end_dialog(bool crafted);
     void EnterToolMode();
     void ExitToolMode();
+    // The list's side of the placement's end: once placed the plan is paid
+    // and the records built again (held counts and availability change);
+    // either way the list shows again with its return sound.
+    void ExitBBHMode(bool placed);
+    KFTInteractorManager& GetInteractorManager() { return m_InteractorManager; }
     bool InToolMode() const { return m_bInToolMode; }
     void UpdateFireCode() { m_FireMarshall.UpdateFireCode(); }
 
@@ -293,6 +301,9 @@ private:
     void BlankAllGridItemShaders();
     void ShowGridCell(int32_t cell, int32_t recordIndex);
     void Accept();
+    // The movie hid the list for placement: build and buy on, and the
+    // record handed to the tool its hut row names, else the object tool.
+    void StartPlacement();
     void SetupCraftingCamera();
     void RestoreCamera();
     char* ColourAnswer(int32_t index, bool resource) const;
@@ -335,4 +346,6 @@ private:
     InteractorModule::WiiMoteToGridInteractor m_WiiMoteToGridInteractor{16, "kftSel", nullptr, "kftDeSelectAll"};
     InteractorModule::CursorMovementTracker m_CursorTracker{-30, 640, -35, 448};
     EVec2 m_CursorPoint{0.0f, 0.0f};
+    // Last: it goes first, while the screen it hands back to still stands.
+    KFTInteractorManager m_InteractorManager;
 };

@@ -5,6 +5,7 @@
 
 #include "common/base/stdio/NumberRead.h"
 #include "common/engine/core/EControllerManager.h"
+#include "common/engine/resource/ERShader.h"
 #include "target/game/animation/EVok.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"

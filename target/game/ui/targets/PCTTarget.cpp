@@ -7,6 +7,9 @@
 #include "target/game/ui/targets/PCTTarget.h"
 
 #include "common/base/stdio/DbgTrace.h"
+#include "common/base/stdio/NumberRead.h"
+#include "common/engine/core/EController.h"
+#include "common/engine/core/EControllerCommands.h"
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/resource/Dataset.h"
 #include "common/engine/resource/KindManagers.h"
@@ -56,12 +59,17 @@ constexpr const char* kPCTGetNames[] = {
     "CAT_UseMotiveText2", "CAT_UseMotiveText3", "CAT_FlowForward",    "BBS_OpenAsChild",
     "BBS_config",         "BBS_iniSelect",      "BBS_noTitle",
 };
-constexpr const char* kPCTSetNames[] = {"CAT_CurrTab",  "CAT_Pause",   "CAT_TabsReady",
-                                        "CAT_ScrollCB", "CAT_ShadMax", "kestu_catalog_sections_ready"};
+constexpr const char* kPCTSetNames[] = {
+    "CAT_CurrTab",      "CAT_Pause",        "CAT_TabsReady", "CAT_ScrollCB", "CAT_ShadMax",
+    "CAT_Accept",       "CAT_Cancel",       "CAT_ShowHelp",  "CAT_Hi",       "CAT_ShadToItem",
+    "CAT_ShowCallback", "CAT_HideCallback", "BBS_Hilite",    "BBS_Hit",      "BBS_Cancel",
+    "kestu_catalog_sections_ready",
+};
 constexpr const char* kPCTTextNames[] = {
     "CAT_Money",        "CAT_Points",   "CAT_MotiveValue0", "CAT_MotiveValue1", "CAT_MotiveValue2",
     "CAT_MotiveValue3", "CAT_ObjInfo2", "CAT_ObjPrice",     "CAT_ScreenTitle",  "BBS_section",
-    "BBS_title",        "BBS_section0", "BBS_section1",     "CAT_TabName",
+    "BBS_title",        "BBS_section0", "BBS_section1",     "CAT_TabName",      "CAT_ObjName",
+    "CAT_ObjDescription", "CAT_ObjInfo1",
 };
 
 constexpr struct {
@@ -98,48 +106,10 @@ constexpr struct {
     {PCTTarget::kToolFloor, "cat_tab_floors"},
 };
 
-bool PCTFreeItems()
-{
-    return GetULMGlobals()->Cheats.m_cheatEnableFreeItems;
-}
-
 H2DTarget* PCTDisplay()
 {
     const GameData* const gd = GetGameData();
     return gd ? gd->m_pH2DTarget : nullptr;
-}
-
-// Where an object stands, in whole tiles, and which way it faces.
-struct PCTPlacing {
-    int32_t id = 0, x = 0, y = 0, direction = 0;
-};
-
-PCTPlacing PCTPlacingOf(const cXObject* object)
-{
-    if (!object) return {};
-    const FTilePt& at = object->GetLocation();
-    return {object->GetID(), at.x.whole >> 4, at.y.whole >> 4, object->GetDirecion()};
-}
-
-// The catalogue's price of an object's type: the master type's for a part.
-int32_t PCTCataloguePrice(const cXObject* object)
-{
-    ObjSelector* selector = object ? object->GetSelector() : nullptr;
-    if (selector && selector->GetMasterSelector()) selector = selector->GetMasterSelector();
-    return UISimulatorSupport::get_price(selector);
-}
-
-// Takes price from the funds unless everything is free; the funds before.
-int32_t PCTCharge(int32_t price)
-{
-    const int32_t before = GetSimulatorFunds();
-    if (!PCTFreeItems()) SetSimulatorFunds(before - price);
-    return before;
-}
-
-int32_t PCTUndoId()
-{
-    return ObjectManipulator::m_UndoRedoCommand.m_CommandID;
 }
 
 char16_t* PCTMoneyText(int32_t amount)
@@ -333,16 +303,15 @@ PCTTarget::PCTTarget(ePCTMode mode) : m_PCTMode(mode)
     } else {
         m_BBTButtonID = kToolMenu;
         m_BBSSelectionIndex = m_SavedToolIndex;
+        m_BBSControllerFilterID = pushKelButtonFilterALL("BBS");
         SetTabTable(BB5TabInfoForTools, kToolRows);
+        install_bbs_icons(m_pTabInfo, int32_t(m_TabCount));
+        TargetLoadScreen(UIScreenID_BuildBuySections);
     }
     TargetTakeCursor(m_CURRefID, kPCTCursorShow);
     SaveAndLimitCamera();
     if (H2DTarget* const display = PCTDisplay()) display->IncPause(false);
-
-    if (mode == kPCTMode_Tools) {
-        ULMDbgTrace("build/buy: frame %u opened, funds %d\n", _framecount, int(GetSimulatorFunds()));
-        enter_tools_place_mode();
-    }
+    ULMDbgTrace("build/buy: frame %u opened, funds %d\n", _framecount, int(GetSimulatorFunds()));
 }
 
 PCTTarget::~PCTTarget()
@@ -365,7 +334,7 @@ PCTTarget::~PCTTarget()
     delete m_pBBHTarget;
     m_pBBHTarget = nullptr;
     TargetPopFilter(m_ControllerFilterID);
-    TargetDropCursor(m_CURRefID, "PCTTarget::~PCTTarget");
+    if (!GetULMGlobals()->Cheats.m_StopReadingDPD) TargetDropCursor(m_CURRefID, "PCTTarget::~PCTTarget");
     if (GameData* const gd = GetGameData()) gd->SetBuildBuyPlayer(-1);
     InteractorModule::BlueprintInteractor::BlueprintNotifyQuittingBuildbuy();
     RestoreCamera();
@@ -528,9 +497,35 @@ char* PCTTarget::GetVariable(const char* name)
     return TargetAnswerText("", kPCTAnswerSize);
 }
 
-void PCTTarget::SetVariable(const char* name, const char*)
+void PCTTarget::SetVariable(const char* name, const char* value)
 {
-    if (varcmp(name, "kestu_catalog_sections_ready")) install_bbs_icons(m_pTabInfo, int32_t(m_TabCount));
+    if (varcmp(name, "kestu_catalog_sections_ready")) {
+        install_bbs_icons(m_pTabInfo, int32_t(m_TabCount));
+    } else if (varcmp(name, "BBS_Hilite")) {
+        OnSectionsHilite(value);
+    } else if (varcmp(name, "BBS_Hit")) {
+        OnSectionsHit();
+    } else if (varcmp(name, "BBS_Cancel")) {
+        OnSectionsCancel();
+    } else if (varcmp(name, "CAT_Accept")) {
+        if (!m_IsCancelled && !on_PCT_EnterPlaceMode()) UISimulatorSupport::play_sound(kRefuseSound);
+    } else if (varcmp(name, "CAT_Cancel")) {
+        m_BBS_OpenAsChild = false;
+        m_IsPlaceMode = false;
+        set_dialog_visible(false, false, false);
+    } else if (varcmp(name, "CAT_ShowCallback")) {
+        on_PCT_SetVisible(true);
+    } else if (varcmp(name, "CAT_HideCallback")) {
+        on_PCT_SetVisible(false);
+    } else if (varcmp(name, "CAT_ShowHelp")) {
+        if (!m_IsCancelled) on_PCT_ShowHelp();
+    } else if (varcmp(name, "CAT_Hi")) {
+        if (m_IsCancelled) return;
+        m_CurrentGridIndex = uint32_t(AtoI(value));
+        on_selection_changed();
+    } else if (varcmp(name, "CAT_ShadToItem")) {
+        OnShadToItem(value);
+    }
 }
 
 char16_t* PCTTarget::GetLocalizable(const char* name)
@@ -553,224 +548,37 @@ char16_t* PCTTarget::GetLocalizable(const char* name)
     if (varcmp(name, "BBS_section0")) return TargetPDAText("main_catalog_buy");
     if (varcmp(name, "BBS_section1")) return TargetPDAText("main_catalog_build");
     if (varcmp(name, "CAT_TabName")) return nullptr;
+    if (varcmp(name, "CAT_ObjName")) return CellName();
+    const cCellInfo* const cell = GetCurrentCell();
+    if (varcmp(name, "CAT_ObjDescription")) {
+        char16_t text[kPCTTextUnits] = {};
+        if (cell) cell->GetDesc(text);
+        return TargetLocalizableAnswer(text);
+    }
+    if (varcmp(name, "CAT_ObjInfo1")) {
+        const int32_t price = cell ? cell->GetPrice() : 0;
+        char16_t text[kPCTTextUnits] = {};
+        UISimulatorSupport::MakeCatalogPriceMoneyString(text, price, price > GetSimulatorFunds());
+        return TargetLocalizableAnswer(text);
+    }
     return TargetLocalizableAnswer(u"");
 }
 
 void PCTTarget::Update()
 {
+    switch (get_interactor_state()) {
+        case kToolState_ObjectInHand:
+        case kToolState_WallBusy:
+        case kToolState_FloorBusy:
+        case kToolState_WallpaperBusy:
+            break;
+        default:
+            if (m_pController && m_pController->GetCmdDown(ECTRL_CMD_PAUSE, m_ControllerFilterID)) {
+                UISimulatorSupport::play_sound(kBackSound);
+                exit_build_buy();
+            }
+            break;
+    }
     if (m_pBBHTarget && m_pBBHTarget->IsBuildBuyHUDActive()) m_pBBHTarget->UpdateBuildBuyHUD();
     m_FireMarshall.LaunchWarnings();
-}
-
-// ---- The object tools
-
-bool PCTTarget::enter_tools_place_mode()
-{
-    cCellInfo box;
-    if (!box.Init(UISimulatorSupport::get_obj_selector(kToolsObjectGUID), kPCTType_Object)) {
-        ULMDbgTrace("build/buy: frame %u place tool for type 0x%08X refused\n", _framecount,
-                    uint32_t(kToolsObjectGUID));
-        return false;
-    }
-    return enter_place_mode(&box);
-}
-
-bool PCTTarget::enter_place_mode(const cCellInfo* cell)
-{
-    if (!cell || cell->mPCTType != kPCTType_Object) return false;
-    m_pBBHTarget->SetSellingPig(false);
-    m_pBBHTarget->ShowBuildBuyHUD();
-    m_BuildItemPrice = cell->GetPrice();
-    m_BuildItemShaderID = cell->mShaderID;
-    UISimulatorSupport::play_sound(kSelectSound);
-    const BBHPriceInfo price(m_BuildItemPrice, 0, true);
-    m_pBBHTarget->SetBBHMode(BBHTarget::eBBHMode_Place);
-    m_pBBHTarget->SetCurrentPriceAndShaderID(&price, m_BuildItemShaderID);
-
-    PlaceManipulator::PlaceManipulatorParams params;
-    params.iPlayerID = 0;
-    params.uiCallbackUserData = reinterpret_cast<uintptr_t>(this);
-    params.fnNotificationCallBack = &static_PlaceManipulatorCallback;
-    params.m_ObjectGUID = cell->mItemID;
-    params.m_ColorIndex = 0;
-    params.m_pFireMarshall = &m_FireMarshall;
-    const bool started = InteractorManager::GetSingleton()->ChangeActiveInteractor(&params);
-    ULMDbgTrace("build/buy: frame %u place tool for type 0x%08X%s\n", _framecount, uint32_t(cell->mItemID),
-                started ? "" : " refused");
-    return started;
-}
-
-bool PCTTarget::enter_object_tool(bool restart)
-{
-    m_BuildItemPrice = 0;
-    m_BuildItemShaderID = 0;
-    m_pBBHTarget->SetSellingPig(false);
-    m_pBBHTarget->ShowBuildBuyHUD();
-    m_pBBHTarget->SetBBHMode(BBHTarget::eBBHMode_Grab);
-    m_pBBHTarget->SetCurrentPriceAndShaderID(nullptr, 0);
-
-    GrabManipulator::GrabManipulatorParams params;
-    params.iPlayerID = 0;
-    params.uiCallbackUserData = reinterpret_cast<uintptr_t>(this);
-    params.fnNotificationCallBack = &static_GrabManipulatorCallback;
-    params.m_pFireMarshall = &m_FireMarshall;
-    InteractorManager* const manager = InteractorManager::GetSingleton();
-    if (restart) {
-        if (const Interactor* const place = manager->GetPlayerInteractor(0, InteractorModule::PLACE_MANIPULATOR)) {
-            params.m_UseStartPos = true;
-            params.m_StartPos = place->GetPos();
-        }
-    }
-    const bool started = manager->ChangeActiveInteractor(&params);
-    ULMDbgTrace("build/buy: frame %u grab tool%s\n", _framecount, started ? "" : " refused");
-    return started;
-}
-
-void PCTTarget::exit_build_buy()
-{
-    UISimulatorSupport::ClearActionMenu();
-    m_IsCancelled = true;
-    m_pBBHTarget->HideBuildBuyHUD();
-    // The ray tool's start replaces the object tool, which drops it.
-    Interactor::InteractorParams ray;
-    ray.type = InteractorModule::RAY_INTERACTOR;
-    ray.iPlayerID = 0;
-    InteractorManager::GetSingleton()->ChangeActiveInteractor(&ray);
-    GameData::SetBuildBuyMode(false);
-    UISimulatorSupport::play_sound(kBackSound);
-    StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_HUD);
-    ULMDbgTrace("build/buy: frame %u left, funds %d\n", _framecount, int(GetSimulatorFunds()));
-}
-
-PCTTarget* PCTTarget::ScreenOf(const ToolData* data)
-{
-    // A screen deleted while its tool still ran is no longer the live one.
-    const bool live = data && s_pLiveInstance && data->uiUserData == reinterpret_cast<uintptr_t>(s_pLiveInstance);
-    return live ? s_pLiveInstance : nullptr;
-}
-
-void PCTTarget::static_PlaceManipulatorCallback(ToolData* data)
-{
-    if (PCTTarget* const screen = ScreenOf(data)) screen->PlaceManipulatorCallback(*data);
-}
-
-void PCTTarget::static_GrabManipulatorCallback(ToolData* data)
-{
-    if (PCTTarget* const screen = ScreenOf(data)) screen->GrabManipulatorCallback(*data);
-}
-
-void PCTTarget::OnUndo()
-{
-    m_FireMarshall.UpdateFireCode();
-    House::ComputeAndStoreLotData();
-    if (m_pBBHTarget->IsBuildBuyHUDActive()) m_pBBHTarget->UpdateBuildBuyHUD();
-    // The record left behind names the object the undo made or took.
-    const UndoRedoCommand& record = ObjectManipulator::m_UndoRedoCommand;
-    ULMDbgTrace("build/buy: frame %u undo: record %d, object %d at tile (%d, %d) direction %d, funds %d\n", _framecount,
-                int(record.m_CommandID), int(record.m_ObjectID), int(record.m_ObjectPos.x.whole >> 4),
-                int(record.m_ObjectPos.y.whole >> 4), int(record.m_ObjectDir), int(GetSimulatorFunds()));
-}
-
-void PCTTarget::PickedUpObject(cXObject* object, bool isClone)
-{
-    const bool sells = isClone || (object && object->GetWasPlacedByPlayer());
-    const BBHPriceInfo price(sells ? UISimulatorSupport::GetObjectValue(object) : 0, 0, true);
-    m_pBBHTarget->SetSellingPig(sells);
-    m_pBBHTarget->SetBBHMode(isClone ? BBHTarget::eBBHMode_Clone : BBHTarget::eBBHMode_Place);
-    m_pBBHTarget->SetCurrentPriceAndShaderID(&price, UISimulatorSupport::GetObjectIconFromObject(object));
-}
-
-bool PCTTarget::AnswerEitherTool(const char* tool, int32_t state)
-{
-    switch (state) {
-        case Interactor::CNS_SESSION_CANCEL:
-        case Interactor::CNS_EXIT_TOOL:
-            // Until the tools menu comes, the display is the way back.
-            ULMDbgTrace("build/buy: frame %u %s: %s\n", _framecount, tool,
-                        state == Interactor::CNS_EXIT_TOOL ? "exit" : "session cancelled");
-            exit_build_buy();
-            return true;
-        case Interactor::CNS_SHOW_CATALOG:
-            ULMDbgTrace("build/buy: frame %u %s: catalogue\n", _framecount, tool);
-            enter_tools_place_mode();
-            return true;
-        case Interactor::CNS_EVENT_UNDO:
-            OnUndo();
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool PCTTarget::PlaceManipulatorCallback(ToolData& notification)
-{
-    auto& data = static_cast<PlaceManipulator::CallbackData&>(notification);
-    switch (data.state) {
-        case Interactor::CNS_OPERATION_STATE_SUCCESS: {
-            House::ComputeAndStoreLotData();
-            const int32_t price =
-                UISimulatorSupport::get_price(UISimulatorSupport::get_obj_selector(data.m_ObjSelectorGUID));
-            const int32_t before = PCTCharge(price);
-            UISimulatorSupport::play_sound(kBuySound);
-            m_FireMarshall.UpdateFireCode();
-            data.m_RestartPlacement = false;
-            m_pBBHTarget->SetCurrentPriceAndShaderID(nullptr, 0);
-            const PCTPlacing at = PCTPlacingOf(data.m_PlacedObject);
-            ULMDbgTrace(
-                "build/buy: frame %u place: bought object %d at tile (%d, %d) direction %d for %d, funds %d -> %d\n",
-                _framecount, int(at.id), int(at.x), int(at.y), int(at.direction), int(price), int(before),
-                int(GetSimulatorFunds()));
-            enter_object_tool(true);
-            return true;
-        }
-        default:
-            return AnswerEitherTool("place", data.state);
-    }
-}
-
-bool PCTTarget::GrabManipulatorCallback(ToolData& notification)
-{
-    auto& data = static_cast<GrabManipulator::CallbackData&>(notification);
-    const PCTPlacing at = PCTPlacingOf(data.m_pCurrentObject);
-    switch (data.state) {
-        case Interactor::CNS_OPERATION_STATE_SUCCESS: {
-            House::ComputeAndStoreLotData();
-            m_pBBHTarget->SetBBHMode(BBHTarget::eBBHMode_Grab);
-            m_pBBHTarget->SetSellingPig(false);
-            m_pBBHTarget->SetCurrentPriceAndShaderID(nullptr, 0);
-            const int32_t price = data.m_IsCloneMode ? PCTCataloguePrice(data.m_pCurrentObject) : 0;
-            const int32_t before = PCTCharge(price);
-            UISimulatorSupport::play_sound(kBuySound);
-            ULMDbgTrace(
-                "build/buy: frame %u grab: %s object %d at tile (%d, %d) direction %d, record %d, funds %d -> %d\n",
-                _framecount, data.m_IsCloneMode ? "cloned" : "dropped", int(at.id), int(at.x), int(at.y),
-                int(at.direction), int(PCTUndoId()), int(before), int(GetSimulatorFunds()));
-            return true;
-        }
-        case Interactor::CNS_OPERATION_STATE_CANCEL:
-            m_pBBHTarget->SetBBHMode(BBHTarget::eBBHMode_Grab);
-            m_pBBHTarget->SetSellingPig(false);
-            m_pBBHTarget->SetCurrentPriceAndShaderID(nullptr, 0);
-            ULMDbgTrace("build/buy: frame %u grab: cancelled object %d\n", _framecount, int(at.id));
-            return true;
-        case Interactor::CNS_OPERATION_STATE_GRAB_PICKUP:
-            PickedUpObject(data.m_pCurrentObject, data.m_IsCloneMode);
-            ULMDbgTrace("build/buy: frame %u grab: picked up object %d at tile (%d, %d) direction %d%s\n", _framecount,
-                        int(at.id), int(at.x), int(at.y), int(at.direction), data.m_IsCloneMode ? " (clone)" : "");
-            return true;
-        case Interactor::CNS_OPERATION_STATE_GRAB_REMOVE_FROM_WORLD: {
-            // Sold at once: the sell question comes with the tools menu.
-            const int32_t value = UISimulatorSupport::GetObjectValue(data.m_pCurrentObject);
-            const int32_t before = GetSimulatorFunds();
-            UISimulatorSupport::SellObjectInHand();
-            m_pBBHTarget->SetBBHMode(BBHTarget::eBBHMode_Grab);
-            m_pBBHTarget->SetSellingPig(false);
-            m_pBBHTarget->SetCurrentPriceAndShaderID(nullptr, 0);
-            ULMDbgTrace("build/buy: frame %u grab: sold object %d for %d, record %d, funds %d -> %d\n", _framecount,
-                        int(at.id), int(value), int(PCTUndoId()), int(before), int(GetSimulatorFunds()));
-            return true;
-        }
-        default:
-            return AnswerEitherTool("grab", data.state);
-    }
 }

@@ -1,5 +1,6 @@
 #include "target/game/ui/targets/TargetAnswers.h"
 
+#include "common/base/stdio/NumberRead.h"
 #include "common/base/stdio/Sprintf.h"
 #include "common/engine/core/EControllerManager.h"
 #include "common/engine/ngc/EVibrate.h"
@@ -196,6 +197,17 @@ void TargetEnd(UIObjectBase& self, UIScreenID id, uint32_t& filterId, int32_t& c
     self.UIObjectBaseClean();
     TargetPopFilter(filterId);
     TargetDropCursor(cursorRef, cursorLabel);
+}
+
+bool TargetSlotAndIndex(const char* value, int32_t slots, int32_t& slot, int32_t& index)
+{
+    const char* const comma = value ? std::strchr(value, ',') : nullptr;
+    if (!comma) return false;
+    const int32_t first = AtoI(value);
+    if (first < 0 || first >= slots) return false;
+    slot = first;
+    index = AtoI(comma + 1);
+    return true;
 }
 
 bool FlashScreenReady(UIScreenID id)

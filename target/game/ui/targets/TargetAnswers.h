@@ -110,6 +110,11 @@ void TargetPopFilter(uint32_t& filterId);
 // the filter popped, the cursor reference dropped.
 void TargetEnd(UIObjectBase& self, UIScreenID id, uint32_t& filterId, int32_t& cursorRef, const char* cursorLabel);
 
+// A grid's "%d,%d" picture request: slot and index; false, both untouched,
+// without the comma or for a slot outside 0 .. slots - 1 (a negative slot
+// would name no picture of the grid).
+bool TargetSlotAndIndex(const char* value, int32_t slots, int32_t& slot, int32_t& index);
+
 // True once the screen manager no longer lists the screen, so not while it
 // is still unloading; true without a screen manager.
 bool FlashScreenReady(UIScreenID id);

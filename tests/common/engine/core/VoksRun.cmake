@@ -91,22 +91,32 @@ set(expected
   # the clothing of every worn set with its masks and the tattoos. The build
   # screens' tables and the crafting screen each name one picture id the
   # person editor's has already, written once, and the blank shader has none.
-  "Demo: \"shaders\" 418 of 418 referenced"
-  "Demo:   417 device shaders, 1 multi-state"
-  "Demo: \"textures\" 527 of 527 referenced"
-  "Demo:   527 device textures"
+  # The character-creation stages' floor, walls, mirror frame and props add
+  # five, each with its texture. The inventory's tab icons add 23: twelve
+  # tabs with a normal and a lit icon, the food and the fruit tab sharing
+  # theirs; its title icon is the pause menu's. The plans menus add the seven
+  # row and title icons no other screen pictures, each with its texture.
+  "Demo: \"shaders\" 453 of 453 referenced"
+  "Demo:   452 device shaders, 1 multi-state"
+  "Demo: \"textures\" 562 of 562 referenced"
+  "Demo:   562 device textures"
   # The character-creation stage's clips add 72: the ids of both genders'
-  # tables, six of them shared.
-  "Demo: \"animations\" 107 of 107 referenced"
-  # Each stage clip animates the adult skeleton's 58 nodes: 4176 more.
-  "Demo:   5534 animated nodes"
-  "Demo: \"models\" 72 of 72 referenced"
+  # tables, six of them shared; the stage boat's slide-show clips five.
+  "Demo: \"animations\" 112 of 112 referenced"
+  # Each stage clip animates the adult skeleton's 58 nodes: 4176 more; each
+  # boat clip the boat's 30: 150 more.
+  "Demo:   5684 animated nodes"
+  # The stages' two rooms, two mirror frames, dock, microphone, pole and
+  # cup add eight.
+  "Demo: \"models\" 80 of 80 referenced"
   "Demo:   3 model dummies and cameras"
   "Demo: \"samples\" 82 of 82 referenced"
-  "Demo: \"characters\" 8 of 8 referenced"
-  "Demo:   77 character nodes"
-  "Demo: \"datasets\" 10 of 10 referenced"
-  "Demo:   12 dataset members"
+  # The stage boat's skeleton: one more, of 30 nodes.
+  "Demo: \"characters\" 9 of 9 referenced"
+  "Demo:   107 character nodes"
+  # "openingsequence", of the five boat clips.
+  "Demo: \"datasets\" 11 of 11 referenced"
+  "Demo:   17 dataset members"
   "Demo: \"quickdatas\" 8 of 8 referenced"
   # The object database's food tables ("IngredientType", "Ingredient" and
   # "FoodResult") bring the tables to 34.
@@ -135,8 +145,9 @@ set(expected
   "Demo:   693 bytes of binaries"
   "Demo: \"socialanimationsets\" 1 of 1 referenced"
   "Demo:   3 social animation pairs"
-  "Demo: \"ambientscores\" 2 of 2 referenced"
-  "Demo:   5 ambient sounds"
+  # "scoreDOV" and its one sound.
+  "Demo: \"ambientscores\" 3 of 3 referenced"
+  "Demo:   6 ambient sounds"
   "Demo: \"soundtrackdatas\" 2 of 2 referenced"
   "Demo:   8 track instructions"
   "Demo: \"soundevents\" 4 of 4 referenced"
@@ -158,11 +169,13 @@ set(expected
   # meter's movies and the meter's pictures 12, the main menu's and the
   # credits' movies two, the person editor's screens' movies, pictures and
   # icons 58, the build screens' movies and pictures 125, the crafting
-  # screen's movie and pictures 13, the food screen's plate movie 1; the
-  # people's body-part models, morph targets, their shaders and skin
-  # textures 350 in place of the two bodies; the character-creation stage's
-  # clips 72.
-  "Demo: 1324 resources released, 0 still referenced"
+  # screen's movie and pictures 13, the plans menus' pictures 14, the food
+  # screen's plate movie 1; the people's body-part models, morph targets,
+  # their shaders and skin textures 350 in place of the two bodies; the
+  # character-creation stage's clips 72; the character-creation stages'
+  # shaders, textures, models, boat clips, skeleton, dataset and score 26;
+  # the inventory's tab icons with their textures 46.
+  "Demo: 1410 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

@@ -281,6 +281,38 @@ TEST_F(KelInputTest, KeyEventsOfClipsComeBeforeButtonKeyConditions)
     EXPECT_EQ(LinkHost::sTraces, (InputTraces{"key down", "key up"})) << "a repeat is handled once";
 }
 
+// A screen put away under another is hidden: its buttons and key events
+// must leave the presses to the one shown.
+TEST_F(KelInputTest, AHiddenClipTakesNeitherTheFocusNorTheKeys)
+{
+    constexpr int32_t kEnter = KelInputType_Enter;
+    KelWriterCharacter keyClip = KelWriterCharacter::Of(KelCharacterType_Sprite);
+    keyClip.frames.resize(1);
+    KelWriterControl keys = Named(Place(20, Add(keyClip)), "keys");
+    keys.eFlags |= KelPlaceObjectFlag_Actions;
+    keys.eventActions = std::vector<KelWriterEventAction>{{0x20000, kEnter, InputTrace("hidden enter")}};
+    // The hidden screen: its keys and two buttons inside one clip.
+    KelWriterCharacter screen = KelWriterCharacter::Of(KelCharacterType_Sprite);
+    screen.frames.resize(1);
+    screen.frames[0] = {Named(Place(1, AddButton("h0_0")), "h0_0"), Named(Place(2, AddButton("h1_0")), "h1_0"), keys};
+    KelWriterFrame extra = {Named(Place(10, Add(screen)), "under"),
+                            Named(Place(11, AddButton("s0_0", {{kEnter << 9, InputTrace("shown enter")}})), "s0_0")};
+    PlayButtons({}, "", std::move(extra));
+    KelCIH* const under = Root("under");
+    ASSERT_NE(under, nullptr);
+    gpPool->pFocusButton->Release();
+    gpPool->pFocusButton = Member(under, "h0_0");
+    gpPool->pFocusButton->AddRef();
+    EXPECT_EQ(Press(KelInputType_Enter), InputTraces{"hidden enter"}) << "shown, its key event takes Enter";
+
+    under->setProceduralProperty(KelProp_Visible, 0.0f, true);
+    EXPECT_EQ(Press(KelInputType_Enter), InputTraces{"shown enter"}) << "hidden, the shown button's key condition";
+    EXPECT_EQ(Press(KelInputType_Right), (InputTraces{"out h0_0", "over s0_0"}))
+        << "not to h1_0: the hidden focus rolls out and the shown button takes it";
+    EXPECT_EQ(FocusName(), "s0_0");
+    EXPECT_EQ(StateOf(Member(under, "h0_0")), KelCharacterButtonRecordState_Up);
+}
+
 TEST_F(KelInputTest, AListenerIsCalledWithTheInputAsItsInputWord)
 {
     const std::string getCode = " Push i:0 s:\"Key\"\n GetVariable\n Push s:\"getCode\"\n CallMethod\n Trace\n";

@@ -70,30 +70,32 @@ TEST_F(EVoks3DHeadTest, TheDemoMansHeadFillsTheCentreOfItsRectangleAndNothingOut
     // The camera aims 0.185 above the neck, 1.25 in front of the face: the
     // head box (0.2 wide, its top 0.065 above the aim) fills the rectangle's
     // middle from x 35 to 105 and from y 47 down past its bottom edge, the
-    // hair's box on its top above it. Its face is one flat box side, lit by
-    // the grey ambient alone, as both lights shine from behind the face: the
-    // light skin (235, 200, 170) of his skin quadrant scaled by that one
-    // grey, and his everyday hair's auburn (150, 60, 30) by the same.
+    // hair's box on its top above it. Its face is one flat box side lit by
+    // the grey ambient and both of the head's lights, which shine a little
+    // downwards onto the boxes' upward normals: the light skin (235, 200,
+    // 170) of his skin quadrant, and his everyday hair's auburn (150, 60,
+    // 30), times that light.
+    ASSERT_EQ(rc.lights.size(), 1u);
+    EXPECT_EQ(rc.lights[0].amb.vColor, EVec3(0.4f, 0.4f, 0.4f));
+    ASSERT_EQ(rc.lights[0].numDir, 2);
+    const EVec3 lit = LitUpwardFacing(rc.lights[0]);
+    EXPECT_GT(lit.x, 1.4f * _gxAmbientLightMultiplier * 0.4f) << "the lights add to the ambient";
     const Rgb face = PixelOf(png, kCentreX, kCentreY);
     EXPECT_NE(face, Backdrop());
     EXPECT_EQ(face, PixelOf(png, 45, 110)) << "one face";
-    const float grey = float(face.r) * 255.0f / 235.0f;
-    EXPECT_GT(grey, 40.0f);
-    EXPECT_NEAR(float(face.g), 200.0f / 255.0f * grey, 1.5f);
-    EXPECT_NEAR(float(face.b), 170.0f / 255.0f * grey, 1.5f);
+    EXPECT_NEAR(float(face.r), 235.0f * lit.x, 1.5f);
+    EXPECT_NEAR(float(face.g), 200.0f * lit.y, 1.5f);
+    EXPECT_NEAR(float(face.b), 170.0f * lit.z, 1.5f);
     const Rgb hair = PixelOf(png, kCentreX, 38);
-    EXPECT_NEAR(float(hair.r), 150.0f / 255.0f * grey, 1.5f);
-    EXPECT_NEAR(float(hair.g), 60.0f / 255.0f * grey, 1.5f);
-    EXPECT_NEAR(float(hair.b), 30.0f / 255.0f * grey, 1.5f);
+    EXPECT_NEAR(float(hair.r), 150.0f * lit.x, 1.5f);
+    EXPECT_NEAR(float(hair.g), 60.0f * lit.y, 1.5f);
+    EXPECT_NEAR(float(hair.b), 30.0f * lit.z, 1.5f);
     const struct {
         uint32_t x, y;
         const char* where;
     } empty[] = {{70, 20, "above the hair"}, {25, 70, "beside it"}, {200, 70, "right of the rectangle"},
                  {70, 200, "below the rectangle"}, {10, 10, "the screen's corner"}};
     for (const auto& e : empty) EXPECT_EQ(PixelOf(png, e.x, e.y), Backdrop()) << e.where;
-    ASSERT_EQ(rc.lights.size(), 1u);
-    EXPECT_EQ(rc.lights[0].amb.vColor, EVec3(0.4f, 0.4f, 0.4f));
-    EXPECT_EQ(rc.lights[0].numDir, 2);
     EXPECT_EQ(EWindow::GetCurrentWindow(), &m_ui) << "the panel's window is current again";
 }
 

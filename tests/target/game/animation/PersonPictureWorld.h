@@ -12,6 +12,7 @@
 #include "common/engine/graphics/ELights.h"
 #include "common/engine/graphics/E3DWindow.h"
 #include "common/engine/ngc/ENgcRC.h"
+#include "common/engine/ngc/ENgcRenderer.h"
 #include "common/engine/resource/KindManagers.h"
 #include "tests/common/engine/graphics/AnimControllerWorld.h"
 #include "tests/common/engine/ngc/EfbPicture.h"
@@ -71,6 +72,26 @@ inline void DressDemoPerson(VokModelMorvo& model, DovVokDescription& description
     model.Init(&description, false);
     model.CreateSkin(male ? "demo_man" : "demo_woman");
     model.ChangeClothing(true, true);
+}
+
+// How brightly a light set lights, channel by channel (0..1 per unit of the
+// surface's colour), a side of the demo's boxes, whose normals all point up:
+// the ambient and each directional light as the renderer scales them and
+// clamps them to a byte, a light by how steeply it falls on an upward
+// normal.
+inline EVec3 LitUpwardFacing(const ELights& lights)
+{
+    const auto byte = [](float v) { return v > 1.0f ? 1.0f : v; };
+    EVec3 lit;
+    for (int c = 0; c < 3; ++c) {
+        lit[c] = byte(_gxAmbientLightMultiplier * lights.amb.vColor[c]);
+        for (int i = 0; i < lights.numDir && i < 4; ++i) {
+            const float fall = lights.dir[i].vDir.z < 0.0f ? -lights.dir[i].vDir.z : 0.0f;
+            lit[c] += byte(_gxDiffuseLightMultiplier * lights.dir[i].vColor[c]) * fall;
+        }
+        lit[c] = byte(lit[c]);
+    }
+    return lit;
 }
 
 class PersonPictureWorld : public PictureKindsWorld {

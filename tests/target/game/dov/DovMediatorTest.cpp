@@ -5,7 +5,7 @@
 #include "target/game/dov/DovMediator.h"
 
 #include "target/game/dov/DovListener.h"
-#include "target/game/dov/DovScene.h"
+#include "target/game/dov/DovSceneInGame.h"
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/dov/DovVokState.h"
 #include "target/game/ui/core/UIDB.h"
@@ -57,19 +57,19 @@ public:
     mutable int32_t m_logs = 0;
 };
 
-class CountedScene : public DovScene {
+class CountedScene : public DovSceneInGame {
 public:
     explicit CountedScene(bool* deleted) : m_deleted(deleted) {}
     ~CountedScene() override { *m_deleted = true; }
-    void AddRef() override
+    uint32_t AddRef() override
     {
         ++m_refs;
-        DovScene::AddRef();
+        return DovSceneInGame::AddRef();
     }
-    void Release() override
+    uint32_t Release() override
     {
         ++m_releases;
-        DovScene::Release();
+        return DovSceneInGame::Release();
     }
     int32_t m_refs = 0;
     int32_t m_releases = 0;
@@ -197,21 +197,23 @@ TEST_F(DovMediatorTest, TheMediatorHoldsOneReferenceOnItsSceneAndSettingItAgainK
     bool firstGone = false, secondGone = false;
     auto* const first = new CountedScene(&firstGone);
     auto* const second = new CountedScene(&secondGone);
+    first->AddRef();
+    second->AddRef();  // the creators'
     {
         DovMediator mediator;
         mediator.SetScene(first);
         first->Release();  // the creator's: the mediator's is now the last
-        ASSERT_EQ(first->GetRefCount(), 1);
+        ASSERT_EQ(first->GetRefCount(), 1u);
         mediator.SetScene(first);
         EXPECT_FALSE(firstGone) << "the scene held is referenced again before it is released";
         EXPECT_EQ(mediator.GetScene(), first);
-        EXPECT_EQ(first->m_refs, 2);
+        EXPECT_EQ(first->m_refs, 3);
         EXPECT_EQ(first->m_releases, 2);
 
         mediator.SetScene(second);
         EXPECT_TRUE(firstGone) << "its last reference went with the replacement";
-        EXPECT_EQ(second->m_refs, 1);
-        EXPECT_EQ(second->GetRefCount(), 2);
+        EXPECT_EQ(second->m_refs, 2);
+        EXPECT_EQ(second->GetRefCount(), 2u);
         second->Release();
     }
     EXPECT_TRUE(secondGone) << "the mediator lets its scene go";

@@ -11,7 +11,7 @@
 #include "common/engine/resource/KindManagers.h"
 #include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/dov/DovMediator.h"
-#include "target/game/dov/DovScene.h"
+#include "target/game/dov/DovSceneInGame.h"
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/dov/DovVokState.h"
 #include "target/game/dov/VokModelMorvo.h"
@@ -326,9 +326,7 @@ protected:
         ASSERT_TRUE(m_ctrlMan.Init());
         m_ctrlMan.MapPlayerToController(0);
         m_savedDt = _dt;
-        DovScene* const scene = new DovScene;
-        m_mediator.SetScene(scene);
-        scene->Release();
+        m_mediator.SetScene(new DovSceneInGame);
         m_mediator.SetNavTarget(&m_editor);
     }
     void TearDown() override

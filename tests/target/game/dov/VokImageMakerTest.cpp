@@ -6,19 +6,18 @@
 
 #include "common/engine/graphics/ETexture.h"
 #include "common/engine/graphics/TextureUtils.h"
-#include "common/engine/ngc/ENgcGraphics.h"
 #include "common/engine/resource/ERShader.h"
 #include "target/game/dov/DovVokRenderer.h"
 #include "target/game/dov/VokBodyPartKinds.h"
 #include "target/game/hub/EGlobal.h"
 #include "platform/os/OSHostFolder.h"
 #include "tests/target/game/animation/PersonPictureWorld.h"
+#include "tests/target/game/dov/ImageGraphics.h"
 #include "tools/DemoStageClips.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,27 +27,6 @@ namespace {
 
 constexpr uint32_t kFemalePose = 0xFCCC90BE;
 constexpr uint32_t kMalePose = 0x042C6B49;
-
-class ImageGraphics : public ENgcGraphics {
-public:
-    ImageGraphics() : m_replaced(_pGfx)
-    {
-        SetScreenSize(m_replaced->GetScreenXSize(), m_replaced->GetScreenYSize());
-        SetUpNormalMapMatrix();
-        _pGfx = this;
-    }
-    ~ImageGraphics() override { _pGfx = m_replaced; }
-
-    ETexture* CreateTexture(const ETextureDef& def) override
-    {
-        if (def.name && std::strcmp(def.name, "*VokImageMaker_temp*") == 0) tempSizes.push_back(def.xsize);
-        return ENgcGraphics::CreateTexture(def);
-    }
-    std::vector<uint32_t> tempSizes;
-
-private:
-    EGraphics* m_replaced;
-};
 
 // A texture's texels as R, G, B, A (8-bit ones through their palette).
 struct Texels {
@@ -206,6 +184,17 @@ TEST_F(VokImageMakerTest, ADemoPortraitAtSixtyFourCoversItsHeadAndClearsTheRest)
         const uint8_t* const c = t.At(x, 0);
         EXPECT_EQ(c[0] | c[1] | c[2] | c[3], 0) << "corner " << x;
     }
+    // Her face, the head box's side towards the camera: the light skin
+    // (235, 200, 170) under the picture's dim ambient and its lights, the
+    // first falling steeply onto the boxes' upward normals, the others not.
+    // Unlit by them the face would show the ambient's tenth of the skin.
+    const EVec3 lit = LitUpwardFacing(VokImageMaker(nullptr).GetLights());
+    EXPECT_GT(lit.x, 4.0f * _gxAmbientLightMultiplier * CharacterImageMaker::kDefaultLightAmbientColor.x);
+    const uint8_t* const face = t.At(32, 28);
+    EXPECT_EQ(face[3], 255);
+    EXPECT_NEAR(face[0], 235.0f * lit.x, 1.5f);
+    EXPECT_NEAR(face[1], 200.0f * lit.y, 1.5f);
+    EXPECT_NEAR(face[2], 170.0f * lit.z, 1.5f);
 }
 
 TEST_F(VokImageMakerTest, AThirtyTwoPortraitIsHalvedFromSixtyFourAndKeysItsTopRowAndRightColumn)

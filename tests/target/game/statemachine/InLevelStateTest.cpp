@@ -14,7 +14,6 @@
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/core/UIDialog.h"
-#include "target/game/ui/targets/CLPTarget.h"
 #include "target/game/ui/targets/COLTarget.h"
 #include "target/game/ui/targets/GOLTarget.h"
 #include "target/game/ui/targets/H2DTarget.h"
@@ -157,9 +156,6 @@ protected:
         }
         m_h2d.reset();
         ReleasePauseMenuMovie();
-        for (auto* setReady : {&NV5Target::SetFlashScreenReadyForTest, &PLNTarget::SetFlashScreenReadyForTest,
-                               &CLPTarget::SetFlashScreenReadyForTest})
-            setReady(true);
         InteractorModule::InteractorManager::ResetForTest();
         _wiiHomeButton.Disable(0, 0);
         GameData::ResetForTest();
@@ -189,10 +185,11 @@ protected:
     int32_t Live() const { return UIObjectBase::CountLive() - m_baseLive; }
     // The last pause menu's movie stays in a screen manager's list, as
     // while it unloads, until released.
-    void HoldPauseMenuMovie()
+    void HoldPauseMenuMovie() { HoldMovie(UIScreenID_PZ5); }
+    void HoldMovie(UIScreenID id)
     {
         m_screens.emplace();
-        m_screens->LoadUIScreen(UIScreenID_PZ5);
+        m_screens->LoadUIScreen(id);
         GetULMGlobals()->m_pUIScreenManager = &*m_screens;
     }
     void ReleasePauseMenuMovie()
@@ -474,12 +471,13 @@ TEST_F(InLevelStateTest, AScreenNotReadyHoldsItsRequestUntilItIs)
 {
     GameData* const gd = GetGameData();
     Request(Flow::GAMESTATE_PAUSE_MENU);
-    NV5Target::SetFlashScreenReadyForTest(false);
+    // The last inventory's movie is still managed.
+    HoldMovie(UIScreenID_InventoryScreen);
     for (int i = 0; i < 3; ++i) Request(Flow::GAMESTATE_PAUSE_MENU_INVENTORY);
     EXPECT_TRUE(Flow::IsFlowRequestPending());
     EXPECT_EQ(m_state->GetNV5Target(), nullptr);
     EXPECT_NE(gd->m_pPAZTarget, nullptr) << "nothing of the row runs while it waits";
-    NV5Target::SetFlashScreenReadyForTest(true);
+    ReleasePauseMenuMovie();
     Frame();
     EXPECT_EQ(Flow::GetCurrentState(), Flow::GAMESTATE_PAUSE_MENU_INVENTORY);
     EXPECT_NE(m_state->GetNV5Target(), nullptr);

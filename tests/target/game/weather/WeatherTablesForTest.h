@@ -1,7 +1,8 @@
 // A weather made over small tables, for the tests of its callers (the
 // behaviour trees' primitives, the motives): the four states with as many
 // quiet sequences as asked ("rainy"'s rain at level 2), a row for every wind,
-// rain and fog level, and lot 1 with the switches given. The image is
+// rain and fog level, lot 1 with the switches given and the day-night
+// lighting sequences given. The image is
 // entered as quick data 0xCD23D3F3 and held by the hub as its world data
 // for as long as this lives; the weather is made, initialised and given
 // lot 1's level data, and is deleted before the image goes.
@@ -24,7 +25,7 @@
 class WeatherTablesForTest {
 public:
     explicit WeatherTablesForTest(std::array<int32_t, NUM_WEATHER_STATES> sequences = {1, 1, 1, 1},
-                                  uint32_t lotFlags = 0)
+                                  uint32_t lotFlags = 0, const std::vector<LightingSequenceEntry>& lighting = {})
     {
         WeatherTablesData t;
         for (int32_t state = 0; state < NUM_WEATHER_STATES; ++state) {
@@ -39,7 +40,7 @@ public:
         for (const char* name : WeatherManager::ms_szFogLevelNames) t.fogs.push_back({name});
         QuickdataImageBuilder b;
         b.SetImageName("world");
-        AddWorldDataTables(b, {}, {LevelDataEntry{"", lotFlags}});
+        AddWorldDataTables(b, lighting, {LevelDataEntry{"", lotFlags}});
         AddWeatherTables(b, t);
         std::vector<uint8_t> entry;
         const WriteStatus status = b.Build(entry);

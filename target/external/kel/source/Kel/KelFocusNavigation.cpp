@@ -281,7 +281,9 @@ void KelAnimationPoolData::HandleAutoNav(KelCIH* target, KelInputType type, KelI
 
 void KelAnimationPoolData::setValidFocusButton()
 {
-    if (pFocusButton != nullptr && _getCharacterGridPosition(pFocusButton->mMyName, nullptr, nullptr)) return;
+    if (pFocusButton != nullptr && _getCharacterGridPosition(pFocusButton->mMyName, nullptr, nullptr) &&
+        !isInputMasked(pFocusButton))
+        return;
     if (KelCIH* const old = std::exchange(pFocusButton, nullptr)) {
         old->gotoState(KelCharacterButtonRecordState_Up);
         _doButtonActions(old, kTransitionRollOut);
@@ -290,7 +292,8 @@ void KelAnimationPoolData::setValidFocusButton()
     KelCIH* chosen = nullptr;
     for (int32_t i = 0; i < buttonSet.size() && chosen == nullptr; ++i) {
         KelCIH* const button = buttonSet.at(i);
-        if (button->mMyName.GetLength() > 0 && _getCharacterGridPosition(button->mMyName, nullptr, nullptr)) {
+        if (button->mMyName.GetLength() > 0 && _getCharacterGridPosition(button->mMyName, nullptr, nullptr) &&
+            !isInputMasked(button)) {
             chosen = button;
         }
     }

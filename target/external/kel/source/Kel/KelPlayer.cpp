@@ -131,11 +131,15 @@ void KelAnimationPoolData::removeFromBIL(KelCIH* handle)
 
 bool KelAnimationPoolData::isInputMasked(const KelCIH* handle) const
 {
-    if (pInputMask == nullptr) return false;
+    // A clip hidden itself or under a hidden parent (a screen put away
+    // under another) is not drawn, so it takes no keys and no focus: a
+    // hidden screen would otherwise take the presses of the one shown.
+    bool underMask = pInputMask == nullptr;
     for (const KelCIH* h = handle; h != nullptr; h = h->pParent) {
-        if (h == pInputMask) return false;
+        if (!h->getIsVisible()) return true;
+        if (h == pInputMask) underMask = true;
     }
-    return true;
+    return !underMask;
 }
 
 void KelAnimationPoolData::PreDestroy()

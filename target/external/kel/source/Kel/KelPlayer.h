@@ -118,7 +118,7 @@ public:
     void removeFromBIL(KelCIH* handle);
 
     // True when an input mask is set and neither handle nor any of its
-    // parents is the mask.
+    // parents is the mask, and when handle or any of its parents is hidden.
     bool isInputMasked(const KelCIH* handle) const;
 
     // At shut-down: drops every reference the player holds (sets, timers,

@@ -107,7 +107,7 @@ protected:
              {{272, Tree({Prim(2, kT, kT, Expr(3, 4, 3, 7, 1))})},
               {273, Tree({Prim(2, kT, kT, Expr(0, 0, 3, 7, 1))})},
               {274, Tree({Prim(2, kT, kT, Expr(0, 0, 3, 7, 10))})}},
-             tables);
+             tables, m_semiTrees.empty() ? -1 : 0);
         InventoryItems::ResetForTest();
 
         // The neighbourhood owns the family from here on.
@@ -134,7 +134,8 @@ protected:
     virtual void MoreRows() {}
     // A test's changes to the appearance tables, before they are entered.
     virtual void MoreAppearance(AppearanceTablesData&) {}
-    // A test's further object types and their function tables.
+    // A test's further object types and their function tables; trees put in
+    // m_semiTrees here go into a semi-global file.
     virtual void MoreTypes(std::vector<ObjDefinitionRecord>&, std::vector<ObjectDataFunctionTable>&) {}
 
     static InventoryTokenData Token(int16_t id, uint32_t flags)

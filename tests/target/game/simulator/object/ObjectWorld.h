@@ -177,6 +177,10 @@ protected:
             names.strings.assign(size_t(semiAttrNames), "attribute");
             if (semiAttrNames > 0) image.files[2].stringSets = {names};
             image.files[2].animTables = m_semiAnimTables;
+            if (!m_semiTrees.empty()) {
+                image.files[2].treeSetId = 102;
+                AddTreeSet(102, m_semiTrees);
+            }
         }
         std::vector<TreeSetBlock> blocks;
         for (const auto& [id, tree] : globalTrees) blocks.push_back(Block(id, tree));
@@ -246,6 +250,8 @@ protected:
     std::vector<ObjectDataAnimTable> m_globalAnimTables;
     std::vector<ObjectDataAnimTable> m_animTables;
     std::vector<ObjectDataAnimTable> m_semiAnimTables;
+    // The semi-global file's trees, when Load makes that file.
+    std::vector<TreeSetBlock> m_semiTrees;
     // The property tables of the global and the types file, for the next
     // Load.
     std::vector<ObjectDataPropTable> m_globalPropTables;

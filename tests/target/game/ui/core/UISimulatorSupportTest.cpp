@@ -15,6 +15,7 @@
 #include "target/game/ui/core/UISimulatorSupport.h"
 #include "target/game/ui/targets/ActionMenu.h"
 #include "target/game/ui/targets/CURTarget.h"
+#include "tests/target/game/interactor/HoldInHand.h"
 #include "tests/target/game/interactor/ToolDoubles.h"
 
 #include <gtest/gtest.h>
@@ -25,15 +26,6 @@
 namespace {
 
 constexpr int32_t kSofaGUID = 0xE10;
-
-// The object in player 0's hand as a pick-up leaves it; the player may lift
-// and delete it.
-cXObject* Hold(InteractorModule::GrabManipulator& grab, cXObject* object)
-{
-    object->SetData(InteractorModule::kObjDataUserFlags, 0x2 | InteractorModule::kUserFlagDeletable);
-    EXPECT_TRUE(grab.GetPlacementObject().GrabExistingObjectInstanceFromId(object->GetID()));
-    return object;
-}
 
 UndoRedoCommand& Undo() { return InteractorModule::ObjectManipulator::m_UndoRedoCommand; }
 

@@ -56,7 +56,9 @@ protected:
         person.Set<DL::type>(2);
         std::vector<ObjDefinitionRecord> types = {thing, person};
         types.insert(types.end(), m_moreTypes.begin(), m_moreTypes.end());
-        Load(types, {{500, Tree({Prim(0, 0, 0)})}});
+        std::vector<std::pair<uint16_t, AssembledTree>> trees = {{500, Tree({Prim(0, 0, 0)})}};
+        trees.insert(trees.end(), m_moreTrees.begin(), m_moreTrees.end());
+        Load(types, trees);
         m_person = Make<cXPerson>(kPersonGUID);
         m_thing = Make(kThingGUID);
         m_drawable.SetXOb(m_thing);
@@ -116,8 +118,9 @@ protected:
         return out;
     }
 
-    // Types a test adds before the set-up loads them.
+    // Types and global trees a test adds before the set-up loads them.
     std::vector<ObjDefinitionRecord> m_moreTypes;
+    std::vector<std::pair<uint16_t, AssembledTree>> m_moreTrees;
     cXPerson* m_person = nullptr;
     cXObject* m_thing = nullptr;
     IVokInstance m_drawable;

@@ -1,6 +1,7 @@
 // The build screens over the menu's world, on the level's display: the
-// comfort box of the tools mode (its price 150, its queue icon) among the
-// types, the money texts with a "$", the tool and tab names the panels ask
+// comfort box (a seat of price 150 with its queue icon) among the types and
+// any more a test adds, the lot's wallpapers, floors and fences a test
+// sets, the money texts with a "$", the tool and tab names the panels ask
 // for, a screen manager on the hub and every call into the movies heard,
 // layout blocks included. The movies' side is played by the test.
 #pragma once
@@ -8,6 +9,8 @@
 #include "tests/target/game/ui/targets/ActionMenuWorld.h"
 
 #include "target/game/hub/GameData.h"
+#include "target/game/hub/HubTables.h"
+#include "target/game/hub/TileSets.h"
 #include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/core/UI2D.h"
 #include "target/game/ui/core/UIAUDIO.h"
@@ -15,6 +18,7 @@
 #include "target/game/ui/core/UIScreenManager.h"
 #include "target/game/ui/targets/BBHTarget.h"
 #include "target/game/ui/targets/PCTTarget.h"
+#include "tools/TileSetsWriter.h"
 #include "tools/UIStringTablesWriter.h"
 
 #include <gtest/gtest.h>
@@ -27,13 +31,14 @@
 
 class CatalogueWorld : public ActionMenuWorld {
 protected:
+    static constexpr int32_t kBoxGUID = 0x7E000011;
     static constexpr int32_t kBoxPrice = 150;
     static constexpr uint32_t kBoxIcon = 0x5150AC21u;
     static constexpr int32_t kFunds = 1000;
 
     void SetUp() override
     {
-        m_tableWriters = {[](QuickdataImageBuilder& b) {
+        m_tableWriters = {[this](QuickdataImageBuilder& b) {
             AddNewUIStringsTable(b, {{"money_less_than_1000", u"$<100s>"},
                                      {"money_greater_than_999", u"$<1000s>,<100s>"},
                                      {"bb_hud_undo_ps2", u"UNDO"}});
@@ -48,9 +53,11 @@ protected:
                               {"cat_tab_fire", u"FIRE"},
                               {"main_catalog_buy", u"BUY"},
                               {"main_catalog_build", u"BUILD"}});
+            AddTileSetTables(b, m_tileSets);
         }};
-        ObjDefinitionRecord box = TypeRow(160, PCTTarget::kToolsObjectGUID);
+        ObjDefinitionRecord box = TypeRow(160, kBoxGUID);
         box.Set<DL::price>(int16_t(kBoxPrice));
+        box.Set<DL::functionFlags>(int16_t(0x001));
         m_moreTypes.push_back(box);
         ObjectDataResData icon;
         icon.definition = 2;
@@ -62,6 +69,10 @@ protected:
         m_viewer.SetAnimLoadedForTest(true);
         GetULMGlobals()->_pKelViewer = &m_viewer;
         GetULMGlobals()->m_pPelmoUiData = m_folder.GetObjectsDatabase();
+        ERQuickdata* const database = m_folder.GetObjectsDatabase();
+        GetULMGlobals()->_pWallSet = FirstHubRow<WallSet>(database, "WallSet");
+        GetULMGlobals()->_pFloorSet = FirstHubRow<FloorSet>(database, "FloorSet");
+        GetULMGlobals()->_pFenceSet = FirstHubRow<FenceSet>(database, "FenceSet");
         m_screens.emplace();
         GetULMGlobals()->m_pUIScreenManager = &*m_screens;
         UIDB::ResetForTest();
@@ -87,6 +98,9 @@ protected:
         m_screens.reset();
         GetULMGlobals()->_pKelViewer = nullptr;
         GetULMGlobals()->m_pPelmoUiData = nullptr;
+        GetULMGlobals()->_pWallSet = WallSet();
+        GetULMGlobals()->_pFloorSet = FloorSet();
+        GetULMGlobals()->_pFenceSet = FenceSet();
         ActionMenuWorld::TearDown();
     }
 
@@ -106,6 +120,8 @@ protected:
         return out;
     }
 
+    // The lot's catalogue sets, for the set-up.
+    TileSetsData m_tileSets;
     std::optional<UIScreenManager> m_screens;
     std::optional<BBHTarget> m_panel;
     std::optional<PCTTarget> m_catalogue;

@@ -8,8 +8,10 @@
 
 #include "tests/target/game/simulator/object/InventoryWorld.h"
 
+#include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
 #include "target/game/simulator/core/IngredientManager.h"
 #include "target/game/simulator/utility/SimRandom.h"
+#include "target/game/ui/core/UICommandTables.h"
 #include "target/game/ui/targets/INGTarget.h"
 
 #include <string>
@@ -132,5 +134,24 @@ protected:
         return attrs;
     }
     int16_t Units(int16_t token) const { return m_items->GetTokenItemCount(token); }
+    // The movie's side of a screen, through the command tables it fills.
+    static std::string Get(const char* name)
+    {
+        char* const answer = GetVariableCommandTable::Instance()->ExecuteCommand(name, name);
+        const std::string text = answer ? answer : "<null>";
+        VoksKelFreeFunc(answer);
+        return text;
+    }
+    static std::string Text(const char* name)
+    {
+        char16_t* const answer = GetLocalizableCommandTable::Instance()->ExecuteCommand(name, name);
+        const std::u16string text = answer ? answer : u"<null>";
+        VoksKelFreeFunc(answer);
+        return std::string(text.begin(), text.end());
+    }
+    static void Set(const char* name, const char* value = "1")
+    {
+        SetVariableCommandTable::Instance()->ExecuteCommand(name, name, value);
+    }
     static std::string Seed() { return "seed " + std::to_string(kSeed); }
 };

@@ -90,24 +90,6 @@ protected:
         Set("CAT_Accept");
     }
 
-    static std::string Get(const char* name)
-    {
-        char* const answer = GetVariableCommandTable::Instance()->ExecuteCommand(name, name);
-        const std::string text = answer ? answer : "<null>";
-        VoksKelFreeFunc(answer);
-        return text;
-    }
-    static std::string Text(const char* name)
-    {
-        char16_t* const answer = GetLocalizableCommandTable::Instance()->ExecuteCommand(name, name);
-        const std::u16string text = answer ? answer : u"<null>";
-        VoksKelFreeFunc(answer);
-        return std::string(text.begin(), text.end());
-    }
-    static void Set(const char* name, const char* value = "1")
-    {
-        SetVariableCommandTable::Instance()->ExecuteCommand(name, name, value);
-    }
     static uint32_t Picture(const std::string& name)
     {
         const UI2DEntry* const entry = UI2D::Exists() ? UI2D::Instance()->FindEntry(name.c_str()) : nullptr;

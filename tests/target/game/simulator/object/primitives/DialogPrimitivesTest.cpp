@@ -4,7 +4,9 @@
 #include "tests/target/game/simulator/object/ObjectWorld.h"
 
 #include "target/game/camera/CameraDirector.h"
+#include "target/game/simulator/core/Family.h"
 #include "target/game/simulator/core/Neighbor.h"
+#include "target/game/simulator/object/InventoryItems.h"
 #include "target/game/simulator/object/primitives/OrvelDialogPrimitive.h"
 #include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/targets/ITBTarget.h"
@@ -39,6 +41,7 @@ constexpr uint8_t kOwnerConst = 7, kOwnerTemp = 8;
 // clothing nor a station.
 constexpr uint8_t kNeedsStation = 3;
 constexpr int16_t kCraftedKind = 10;
+constexpr int16_t kDlgSeedToken = 12;
 
 struct DialogOperand {
     uint8_t cancelStr = kAbsent, messageStr = 1, yesStr = kAbsent, noStr = kAbsent, type = 0, titleStr = kAbsent;
@@ -96,7 +99,17 @@ protected:
             plans.plans.push_back(plan);
         }
         m_tableWriters = {[plans](QuickdataImageBuilder& b) { AddProgressTables(b, plans); }};
-        Load({TypeRow(130, kDlgThing), person, TypeRow(132, kDlgListener)},
+        // The inventory screens' choices: a thing one may carry, and a
+        // plantable food token.
+        ObjDefinitionRecord thing = TypeRow(130, kDlgThing);
+        thing.Set<DL::isCarryable>(1);
+        InventoryTokenData seed;
+        seed.id = kDlgSeedToken;
+        seed.flags = kTokenFood | kTokenCanBePlanted;
+        m_inventory.tokens = {seed};
+        // The catalogue knows a type by its resource data.
+        m_resData.push_back(ObjectDataResData{});
+        Load({thing, person, TypeRow(132, kDlgListener)},
              {{391, Tree({Prim(0, kT, kT)})}, {kDialogTree, dialogThenIdle}, {kListenTree, Tree({Prim(0, kT, kT)})}},
              {listens});
 
@@ -106,6 +119,9 @@ protected:
         m_neighbor = m_hood->FindNeighborByType(m_person->GetSelector());
         ASSERT_NE(m_neighbor, nullptr);
         m_neighbor->SetNeighborPersonData(Neighbor::kFamilyIndex, 1);
+        m_family = new FamilyImpl(1);
+        m_hood->AddFamily(m_family);
+        m_family->AddMember(kDlgPerson);
         m_person->SetNeighbor(m_neighbor);
         m_person->SetNeighborID(m_neighbor->GetID());
         m_person->Place(FTilePt(4, 4), 1, nullptr, -1);
@@ -130,7 +146,9 @@ protected:
         UIDB::ResetForTest();
         SetPrimaryNeighbor(nullptr);
         StateMachineFlow::ResetForTest();
-        NV5Target::SetChoiceForTest(0, 0, 0);
+        if (m_family) m_family->GetInventory()->Clear();
+        m_family = nullptr;
+        NV5Target::ResetStaticsForTest();
         KBXTarget::SetNeighborToBeNamed(nullptr);
         m_service.reset();
         cXObject::ResetStaticsForTest();
@@ -199,6 +217,8 @@ protected:
     TestObject* m_me = nullptr;
     cXPerson* m_person = nullptr;
     Neighbor* m_neighbor = nullptr;
+    // The neighbourhood owns it.
+    FamilyImpl* m_family = nullptr;
     OrvelDialogPrimitive m_dialogs;
     ScriptedAnswerer m_answerer{&m_dialogs};
     CameraDirector m_director;
@@ -409,23 +429,34 @@ TEST_F(DialogPrimitivesTest, ACustomScreenOpensOnceAndItsAnswerFillsTheTemps)
     EXPECT_EQ(Screen(4), kTrueComplete);
     EXPECT_EQ(m_me->GetTemp(0), 77);
 
-    // The inventory choice makes an object of the chosen type, out of the world.
-    NV5Target::SetChoiceForTest(kDlgThing, 3, 12);
+    // The inventory choice makes an object of the chosen type, out of the
+    // world: the player takes the fourth object of the give-social screen.
+    InventoryItems* const inventory = m_family->GetInventory();
+    for (const int32_t guid : {kDlgListener, kDlgListener, kDlgListener, kDlgThing})
+        ASSERT_TRUE(inventory->AddObjectItem(guid));
+    inventory->AddTokenItem(kDlgSeedToken, 1);
     ASSERT_EQ(Screen(2), kGlobalEngaged);
-    cXObject::SetOverrideDialogReturnCode(kFalseComplete);
+    EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_GIVESOCIAL_INVENTORY);
+    {
+        NV5Target screen(NV5_Mode_Give_Social);
+        screen.SetVariable("CAT_Hi", "3");
+        screen.SetVariable("CAT_Accept", nullptr);
+    }
     EXPECT_EQ(Screen(2), kTrueComplete);
     const cXObject* const made = m_me->GetObjectFromID(m_me->GetTemp(0));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetGUID(), kDlgThing);
     EXPECT_FALSE(made->IsInWorld());
     EXPECT_EQ(m_me->GetTemp(1), 3);
-    EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_GIVESOCIAL_INVENTORY);
 
     ASSERT_EQ(Screen(5), kGlobalEngaged);
-    cXObject::SetOverrideDialogReturnCode(kFalseComplete);
-    EXPECT_EQ(Screen(5), kTrueComplete);
-    EXPECT_EQ(m_me->GetTemp(0), 12);
     EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_CULTIVATABLE_INVENTORY);
+    {
+        NV5Target screen(NV5_Mode_Cultivatable);
+        screen.SetVariable("CAT_Accept", nullptr);
+    }
+    EXPECT_EQ(Screen(5), kTrueComplete);
+    EXPECT_EQ(m_me->GetTemp(0), kDlgSeedToken);
 
     m_me->SetTemp(0, m_neighbor->GetID());
     ASSERT_EQ(Screen(3), kGlobalEngaged);

@@ -1,8 +1,0 @@
-// CLPTarget: the pause menu's clothing-plans page. Until the screen lands
-// this is its least stand-in: a screen with nothing to show.
-#pragma once
-
-#include "target/game/ui/targets/FlashScreen.h"
-#include "target/game/ui/targets/UIObjectBase.h"
-
-class CLPTarget : public UIObjectBase, public FlashScreen<CLPTarget> {};

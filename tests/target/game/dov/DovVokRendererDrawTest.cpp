@@ -1,0 +1,333 @@
+// The stage renderer drawing the demo person on our rasteriser: what Draw
+// hands the context and the scene, where the person stands and turns (its
+// bone positions), the prop in its hand, the face image in the screen's
+// corner, and a portrait at sixteen bits over a background or none.
+#include "target/game/dov/DovVokRenderer.h"
+
+#include "common/base/core/ByteOrder.h"
+#include "common/engine/graphics/ETexture.h"
+#include "common/engine/graphics/TextureUtils.h"
+#include "target/game/dov/DOVTargetMorvo.h"
+#include "target/game/dov/DovMediator.h"
+#include "target/game/dov/DovScene.h"
+#include "target/game/dov/DovVokDescription.h"
+#include "target/game/dov/DovVokState.h"
+#include "target/game/dov/VokImageMaker.h"
+#include "target/game/dov/VokModelMorvo.h"
+#include "target/game/level/MidLotInstance.h"
+#include "tests/target/game/animation/PersonPictureWorld.h"
+#include "tests/target/game/dov/ImageGraphics.h"
+#include "tools/DemoStageClips.h"
+#include "tools/TextureWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using R = DovVokRenderer;
+
+constexpr uint32_t kGreenBackgroundId = 0x6B470001;
+constexpr uint8_t kGreen[4] = {40, 200, 40, 255};
+// The left upper arm, 0.2 left of the spine.
+constexpr uint32_t kUpperArm = 40;
+
+// Notes the matrix lists and texture bindings on top of the views' record.
+class StageRC : public ViewRecordingRC {
+public:
+    void ModelMatrixList(const EMat4* matrices, int n) override
+    {
+        matrixLists.push_back(n);
+        ViewRecordingRC::ModelMatrixList(matrices, n);
+    }
+    void Texture(ETexture* texture, int stage) override
+    {
+        textures.emplace_back(texture, stage);
+        ViewRecordingRC::Texture(texture, stage);
+    }
+    std::vector<int> matrixLists;
+    std::vector<std::pair<ETexture*, int>> textures;
+};
+
+// An object in the person's hand: which contexts it was drawn into, and at
+// what matrix.
+class RecordingProp : public EMidLotInstance {
+public:
+    RecordingProp() : EMidLotInstance(nullptr, kGenericObject) { SetVisible(false); }
+    void Draw(ERC* rc) override
+    {
+        draws.push_back(rc);
+        drawnAt = GetDrawMatrix();
+    }
+    bool Visible() const { return m_visMidFlags == 0; }
+    std::vector<ERC*> draws;
+    EMat4 drawnAt;
+};
+
+// The stage's scene, noting each lighting it is asked for.
+class LightingScene : public DovScene {
+public:
+    struct Call {
+        ERC* rc;
+        EVec3 pos;
+        bool lit;
+    };
+    void ApplyLighting(ERC* rc, const EVec3& pos, bool lit) override { calls.push_back({rc, pos, lit}); }
+    void Reload() override {}
+    int32_t GetRoomID() const override { return 0; }
+    const char* GetAmbientScoreName() const override { return ""; }
+    bool GetMirrorCorners(EVec3*) const override { return false; }
+    const char* GetSceneName() const override { return "lighting"; }
+    uint32_t GetRoomModelId() const override { return 0; }
+    std::vector<Call> calls;
+};
+
+class DovVokRendererDrawTest : public PersonPictureWorld {
+protected:
+    void AddEntries(std::vector<ResourceEntry>& entries) override
+    {
+        ASSERT_TRUE(AddDemoStageClips(entries).Ok());
+        std::vector<uint8_t> texels;
+        for (int n = 0; n < 64 * 64; ++n) texels.insert(texels.end(), kGreen, kGreen + 4);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(BuildTextureEntry("green_backdrop", TextureFieldsOf(64, 64, 32, 1), texels, {}, bytes).Ok());
+        entries.push_back({"textures", "green_backdrop", std::move(bytes), kGreenBackgroundId});
+    }
+    void SetUp() override
+    {
+        PersonPictureWorld::SetUp();
+        R::ResetForTest();
+        DovVokDescription description(false);
+        description.ClearVok(false, false, true);
+        m_state = std::make_unique<DovVokState>(description, 0);
+        m_mediator.AddListener(m_state.get());
+        m_mediator.SetVokState(m_state.get());
+    }
+    void TearDown() override
+    {
+        m_mediator.RemoveAllListeners();
+        m_mediator.SetScene(nullptr);
+        m_mediator.SetNavTarget(nullptr);
+        m_renderer.reset();
+        R::ResetForTest();
+        PersonPictureWorld::TearDown();
+    }
+
+    // The stage shown in the person editor, its person set up and dressed
+    // by the first change and placed where the scene stands it, still.
+    R& ShownRenderer()
+    {
+        // The mediator holds the scene's only reference.
+        m_scene = new LightingScene;
+        m_mediator.SetScene(m_scene);
+        // Viewing the mirror, the person stands at the stage's own place.
+        m_editor.m_bViewingMirrorForTest = true;
+        m_mediator.SetNavTarget(&m_editor);
+        m_renderer = std::make_unique<R>(0, false);
+        m_mediator.AddListener(m_renderer.get());
+        m_mediator.PostEvent(DovEventInitCharacter(*m_state->GetVokDescription(), true, 0, true));
+        m_renderer->FreezeVokAnimations();
+        m_renderer->Update(0.0f);
+        EXPECT_FALSE(m_renderer->IsChangingClothes());
+        return *m_renderer;
+    }
+    // A frame of the stage seen from 3 in front of the person at chest
+    // height: the scene turns the person to face -y.
+    PngImage DrawStage(const char* name, R& r, StageRC& rc)
+    {
+        return DrawFrame(
+            name,
+            [this, &r](ViewRecordingRC* prc) {
+                m_camera.SetProjection(30.0f, float(kWidth) / float(kHeight), 0.05f, 10.0f);
+                m_camera.SetLookAt(EVec3(0.0f, -3.0f, 1.2f), EVec3(0.0f, 0.0f, 1.2f), EVec3(0.0f, 0.0f, 1.0f));
+                m_camera.Select(prc);
+                r.Draw(prc);
+                m_ui.Select(prc);
+            },
+            rc);
+    }
+    // The bones after a draw of a new frame: the controller poses once a frame.
+    EVec3 BoneAfterDraw(R& r, uint32_t bone)
+    {
+        r.GetAnimController().ClearLastComputeFrame();
+        StageRC rc;
+        DrawStage("stage-bones", r, rc);
+        EVec3 pos;
+        r.GetBonePos(bone, pos);
+        return pos;
+    }
+
+    ImageGraphics m_graphics;
+    E3DWindow m_camera;
+    // Held by the mediator.
+    LightingScene* m_scene = nullptr;
+    DovMediator m_mediator;
+    std::unique_ptr<DovVokState> m_state;
+    DOVTargetMorvo m_editor{true};
+    std::unique_ptr<R> m_renderer;
+};
+
+TEST_F(DovVokRendererDrawTest, DrawHandsOverTheBonesLightsThePersonAndDrawsItsProp)
+{
+    {
+        R unshown(0, false);
+        StageRC rc;
+        DrawStage("stage-unshown", unshown, rc);
+        EXPECT_TRUE(rc.matrixLists.empty()) << "no stage shows it";
+    }
+    R& r = ShownRenderer();
+    RecordingProp prop;
+    r.SetProp(&prop, kUpperArm);
+    StageRC rc;
+    const PngImage png = DrawStage("stage-draw", r, rc);
+    ASSERT_TRUE(png.ok);
+    EXPECT_NE(PixelOf(png, 320, 224), Backdrop()) << "her chest in the middle of the picture";
+    EXPECT_EQ(PixelOf(png, 40, 224), Backdrop()) << "nothing far beside her";
+    ASSERT_FALSE(rc.matrixLists.empty());
+    EXPECT_EQ(rc.matrixLists[0], demo_people::kAdultNodes);
+    const std::vector<LightingScene::Call>& lighting = m_scene->calls;
+    ASSERT_EQ(lighting.size(), 1u);
+    EXPECT_EQ(lighting[0].rc, &rc);
+    EXPECT_EQ(lighting[0].pos, EVec3(0.0f));
+    EXPECT_TRUE(lighting[0].lit);
+    EXPECT_GT(rc.lists, 0) << "the body parts drawn";
+    ASSERT_EQ(prop.draws, std::vector<ERC*>{&rc});
+    EVec3 bone;
+    r.GetBonePos(kUpperArm, bone);
+    EXPECT_NEAR((TranslationOf(prop.drawnAt) - bone).Mag(), 0.0f, 1e-5f) << "the prop at its bone";
+
+    // Not to be drawn: posed and handed over, nothing lit or drawn.
+    r.SetFlag(R::kFlagRender, false);
+    StageRC hidden;
+    const PngImage empty = DrawStage("stage-not-drawn", r, hidden);
+    EXPECT_EQ(PixelOf(empty, 320, 224), Backdrop());
+    EXPECT_EQ(hidden.matrixLists, std::vector<int>{demo_people::kAdultNodes});
+    EXPECT_EQ(hidden.lists, 0);
+    EXPECT_EQ(m_scene->calls.size(), 1u);
+    EXPECT_EQ(prop.draws.size(), 1u);
+}
+
+TEST_F(DovVokRendererDrawTest, TheBonesTurnWithTheStageAndFollowTheBaseOrientation)
+{
+    R& r = ShownRenderer();
+    // The scene faces the stage's place pi; half a turn more faces the
+    // person as its bones were built.
+    r.SetCharacterRotation(3.14159265f);
+    const EVec3 built = BoneAfterDraw(r, kUpperArm);
+    EXPECT_NEAR(built.x, -0.2f, 0.02f) << "left of the spine";
+    EXPECT_GT(built.z, 1.0f);
+    r.SetCharacterRotation(0.0f);
+    const EVec3 facing = BoneAfterDraw(r, kUpperArm);
+    EXPECT_NEAR(facing.x, -built.x, 1e-4f);
+    EXPECT_NEAR(facing.y, -built.y, 1e-4f);
+    EXPECT_NEAR(facing.z, built.z, 1e-4f);
+
+    EMat4 base;
+    base.Id();
+    base.d[12] = 1.0f, base.d[13] = 2.0f, base.d[14] = 3.0f;
+    r.SetBaseOrient(base);
+    r.SetFlag(R::kFlagUseBaseOrient, true);
+    const EVec3 moved = BoneAfterDraw(r, kUpperArm);
+    EXPECT_NEAR((moved - (built + EVec3(1.0f, 2.0f, 3.0f))).Mag(), 0.0f, 1e-4f) << "the base orientation alone";
+}
+
+TEST_F(DovVokRendererDrawTest, OnlyTheCurrentPropIsShown)
+{
+    R r(0, false);
+    RecordingProp first, second;
+    r.SetProp(&first, 1);
+    EXPECT_TRUE(first.Visible());
+    r.SetProp(&second, 2);
+    EXPECT_FALSE(first.Visible());
+    EXPECT_TRUE(second.Visible());
+    r.SetProp(nullptr, 0);
+    EXPECT_FALSE(second.Visible());
+}
+
+TEST_F(DovVokRendererDrawTest, TheFaceImageFillsTheScreensTopRightCornerOnceThePersonIsSetUp)
+{
+    {
+        // A model without a description draws no face image.
+        R bare(1, false);
+        ETextureDef def;
+        def.xsize = def.ysize = 8;
+        def.bitsPerImagePixel = 32;
+        def.imageFormat = 1;
+        bare.SetFaceImage(_pGfx->CreateTexture(def));
+        StageRC rc;
+        DrawFrame("stage-face-bare", [&bare](ViewRecordingRC* prc) { bare.DrawFaceImage(prc); }, rc);
+        EXPECT_TRUE(rc.rects.empty());
+        EXPECT_TRUE(rc.textures.empty());
+    }
+    R& r = ShownRenderer();
+    StageRC none;
+    DrawFrame("stage-face-none", [&r](ViewRecordingRC* prc) { r.DrawFaceImage(prc); }, none);
+    EXPECT_TRUE(none.rects.empty()) << "no face image yet";
+
+    ETexture* const face = r.CreateImage(kIMAGE_MODEL_SET_TYPE_PORTRAIT, 64, 64, 32, 0);
+    ASSERT_NE(face, nullptr);
+    r.SetFaceImage(face);
+    r.SetFaceImage(face);
+    StageRC rc;
+    const PngImage png = DrawFrame("stage-face", [&r](ViewRecordingRC* prc) { r.DrawFaceImage(prc); }, rc);
+    ASSERT_TRUE(png.ok);
+    EXPECT_EQ(rc.textures, (std::vector<std::pair<ETexture*, int>>{{face, 0}, {nullptr, 0}}))
+        << "the same image set twice is kept";
+    ASSERT_EQ(rc.rects.size(), 1u);
+    EXPECT_EQ(rc.rects[0].ul, EVec2(0.8f, 0.0f));
+    EXPECT_EQ(rc.rects[0].lr, EVec2(1.0f, 0.2f));
+    EXPECT_EQ(rc.rects[0].colour, EVec4(1.0f));
+    // The portrait upright in the corner: her lit face, the hair above it.
+    const EVec3 lit = LitUpwardFacing(VokImageMaker(nullptr).GetLights());
+    const Rgb skin = PixelOf(png, 576, 45);
+    EXPECT_NEAR(skin.r, 235.0f * lit.x, 2.0f);
+    EXPECT_NEAR(skin.g, 200.0f * lit.y, 2.0f);
+    EXPECT_NEAR(skin.b, 170.0f * lit.z, 2.0f);
+    const Rgb hair = PixelOf(png, 576, 16);
+    EXPECT_NEAR(hair.r, 150.0f * lit.x, 2.0f);
+    EXPECT_NEAR(hair.g, 60.0f * lit.y, 2.0f);
+    EXPECT_NEAR(hair.b, 30.0f * lit.z, 2.0f);
+    EXPECT_EQ(PixelOf(png, 500, 45), Backdrop()) << "left of the corner";
+    EXPECT_EQ(PixelOf(png, 576, 100), Backdrop()) << "below the corner";
+}
+
+// At sixteen bits the rendered picture's key colour becomes the background
+// image's texel in sixteen bits, or 0 without one, and the person's texels
+// are copied as rendered.
+TEST_F(DovVokRendererDrawTest, ASixteenBitPortraitKeysItsBackgroundAndCopiesThePerson)
+{
+    R r(0, false);
+    DovVokDescription description;
+    DressDemoPerson(*r.GetVokModel(), description, false);
+    const EVec3 lit = LitUpwardFacing(VokImageMaker(nullptr).GetLights());
+    uint16_t green16 = 0;
+    const uint8_t five[4] = {kGreen[0] >> 3, kGreen[1] >> 3, kGreen[2] >> 3, 1};
+    TextureUtils::ArrayToColor16(five, &green16);
+    ASSERT_NE(green16, 0);
+    for (const auto& [background, corner] : {std::pair{0u, uint16_t(0)}, std::pair{kGreenBackgroundId, green16}}) {
+        SCOPED_TRACE(background);
+        ETexture* const image = r.CreateImage(kIMAGE_MODEL_SET_TYPE_PORTRAIT, 64, 64, 16, background);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetBitsPerImagePixel(), 16u);
+        std::vector<uint16_t> texels;
+        {
+            const TextureUpdateBracket open(image, E_TEXUPDATE_READONLY);
+            ASSERT_TRUE(open.HasPixels());
+            for (uint32_t y = 0; y < 64; ++y)
+                for (uint32_t x = 0; x < 64; ++x) texels.push_back(LoadBE16(open.Row(y) + 2 * x));
+        }
+        _pGfx->Destroy(image);
+        EXPECT_EQ(texels[0], corner) << "top left";
+        EXPECT_EQ(texels[63], corner) << "top right";
+        // Her face, as the 32-bit portrait shows it, to the five bits kept.
+        const uint16_t v = texels[28 * 64 + 32];
+        EXPECT_NEAR((v >> 7) & 0xF8, 235.0f * lit.x, 9.0f);
+        EXPECT_NEAR((v >> 2) & 0xF8, 200.0f * lit.y, 9.0f);
+        EXPECT_NEAR((v << 3) & 0xF8, 170.0f * lit.z, 9.0f);
+    }
+}
+
+}  // namespace

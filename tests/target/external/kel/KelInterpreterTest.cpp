@@ -9,7 +9,9 @@
 #include "target/external/kel/source/Kel/string/StringPool.h"
 #include "tests/target/external/kel/KelListingFixture.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -405,6 +407,45 @@ TEST_F(KelInterpreterTest, APushPastTheStackEndsTheExecutionWritingNothing)
     RunFrame("after");
     EXPECT_EQ(Text(Slot(0)), "1") << "the bracket closed it; the next execution runs";
     End();
+}
+
+// Each push form, fused with the instruction after it or not, takes a list
+// that fills the stack to its last slot and ends the execution for one item
+// more, writing nothing past the stack.
+TEST_F(KelInterpreterTest, APushListFitsTheStackToItsLastSlotInEveryForm)
+{
+    struct Form {
+        const char* name;
+        const char* last;  // the list's last items
+        const char* after;
+        bool undefinedOnTop;  // what the form leaves on top when it runs
+    };
+    // The member read reads a member of a number; the called name names nothing.
+    const Form forms[] = {
+        {"plain", " i:1", "", false},
+        {"member read", " s:\"x\"", " GetMember\n", true},
+        {"call by name", " i:0 s:\"f\"", " CallFunction\n", true},
+        {"operator", " i:1 i:2", " Add2\n", false},
+        {"comparison", " i:1 i:2", " LessThan2\n", false},
+    };
+    const int capacity = 384;
+    for (const Form& form : forms) {
+        for (const int extra : {0, 1}) {
+            const auto tail = int(std::count(form.last, form.last + std::strlen(form.last), ':'));
+            std::string push = " Push";
+            for (int i = 0; i < capacity + extra - tail; ++i) push += " i:" + std::to_string(i);
+            // The register is set only when the execution goes on past the push.
+            Prepare(".stream main\n" + push + form.last + "\n" + form.after + " StoreRegister 1\n End\n");
+            ASSERT_EQ(gKelActionInterpreter.stack.GetCapacity(), capacity);
+            Begin();
+            RunFrame();
+            EXPECT_EQ(gKelActionInterpreter.isAborting(), extra == 1) << form.name << " with " << extra << " over";
+            EXPECT_EQ(Slot(1).isTheUndefinedValue(), extra == 1 || form.undefinedOnTop)
+                << form.name << " with " << extra << " over";
+            EXPECT_EQ(StackSize(), 0) << form.name;
+            End();
+        }
+    }
 }
 
 // Past 256 new values the deferred vector is full and queues no more; the

@@ -177,6 +177,47 @@ TEST_F(OvStringCTest, EqualNoCaseHashTrustsDifferentHashes)
     EXPECT_TRUE(unhashed.EqualNoCaseHash(OvStringC(unhashed))) << "the same block";
 }
 
+// Texts whose hashes agree are told apart by their bytes, ASCII letters
+// compared without case: a colliding pair found by search, case variants and
+// equal texts in blocks of their own, as hash and plain comparison tell them.
+TEST_F(OvStringCTest, EqualNoCaseHashComparesTheTextsOfEqualHashes)
+{
+    std::vector<std::string> byHash(0x10000);
+    std::string first;
+    std::string second;
+    for (int i = 0; i < 26 * 26 * 26 && first.empty(); ++i) {
+        const std::string text{char('a' + i % 26), char('a' + i / 26 % 26), char('a' + i / 676)};
+        std::string& seen = byHash[OvStringC::CalculateHashValue(text.c_str())];
+        if (!seen.empty()) {
+            first = seen;
+            second = text;
+        }
+        seen = text;
+    }
+    ASSERT_FALSE(first.empty()) << "no two three-letter texts share a hash";
+    struct Pair {
+        std::string a;
+        std::string b;
+        bool equal;
+    };
+    const Pair pairs[] = {{first, second, false},
+                          {"abc", "ABC", true},
+                          {"aBc_9", "AbC_9", true},
+                          {"abc", "abc", true},
+                          {"\xC9t\xE9", "\xC9T\xE9", true},
+                          {"\xC9t\xE9", "\xE9t\xE9", false},
+                          {"ab", "abc", false}};
+    for (const Pair& pair : pairs) {
+        OvStringC a(pair.a.c_str());
+        OvStringC b(pair.b.c_str());
+        a.UpdateHashValue();
+        b.UpdateHashValue();
+        ASSERT_NE(a.GetStringData(), b.GetStringData()) << "the texts are compared, not their blocks";
+        EXPECT_EQ(a.EqualNoCaseHash(b), pair.equal) << pair.a << " / " << pair.b;
+        EXPECT_EQ(b.EqualNoCaseHash(a), pair.equal) << pair.b << " / " << pair.a;
+    }
+}
+
 TEST_F(OvStringCTest, Appending)
 {
     const OvStringC tail("cd");
@@ -302,7 +343,8 @@ TEST_F(OvStringCTest, FormatGrowsUntilTheTextFits)
 
 TEST_F(OvStringCTest, FormatIntegerGivesFormatsTextInABlockOfTheSameSize)
 {
-    for (const int32_t value : {0, 7, -1, 10, 99999999, 123456789, -123456789, INT32_MAX, INT32_MIN}) {
+    for (const int32_t value :
+         {0, 7, -1, 10, 100, -4096, 65536, 99999999, 123456789, -123456789, INT32_MAX, INT32_MIN}) {
         SCOPED_TRACE(value);
         OvStringC formatted;
         formatted.Format("%d", value);

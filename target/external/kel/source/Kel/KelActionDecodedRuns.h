@@ -54,7 +54,7 @@ namespace KelDecodedRuns {
     return targetOp(ctx, branch);
 }
 
-inline KelDecodedOp* KelActionInterpreter::runHandler(LocalContextT* ctx, KelDecodedOp* op)
+[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runHandler(LocalContextT* ctx, KelDecodedOp* op)
 {
     op->handler(this, ctx);
     // A handler that moved the instruction pointer elsewhere leaves the op
@@ -62,8 +62,10 @@ inline KelDecodedOp* KelActionInterpreter::runHandler(LocalContextT* ctx, KelDec
     return ctx->pInstruction == op->pNextAt ? nextOp(ctx, op) : &gKelNoInstruction;
 }
 
-[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runPush(LocalContextT* ctx, KelDecodedOp* op)
+[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::pushListHead(LocalContextT* ctx, KelDecodedOp* op,
+                                                                               int32_t held, bool& goOn)
 {
+    goOn = false;
     const int32_t count = op->nNumber;
     // A list that does not fit pushes one item at a time, each tested: the handler's way.
     if (stack.GetCapacity() - stack.size() < count) [[unlikely]] {
@@ -71,10 +73,17 @@ inline KelDecodedOp* KelActionInterpreter::runHandler(LocalContextT* ctx, KelDec
     }
     ctx->pInstruction = op->pNextAt;
     const KelPushItem* const items = op->aItems;
-    for (int32_t i = 0; i < count; ++i) {
-        if (!pushFitting(items[i])) break;
+    for (int32_t i = 0; i < count - held; ++i) {
+        if (!pushFitting(items[i])) return nextOp(ctx, op);
     }
+    goOn = true;
     return nextOp(ctx, op);
+}
+
+[[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runPush(LocalContextT* ctx, KelDecodedOp* op)
+{
+    bool goOn = false;
+    return pushListHead(ctx, op, 0, goOn);
 }
 
 // A member read of a plain object's own member right after the push of its
@@ -83,16 +92,9 @@ inline KelDecodedOp* KelActionInterpreter::runHandler(LocalContextT* ctx, KelDec
 // name and leaves the read to GetMember's handler.
 [[gnu::always_inline]] inline KelDecodedOp* KelActionInterpreter::runPushGetMember(LocalContextT* ctx, KelDecodedOp* op)
 {
-    const int32_t count = op->nNumber;
-    if (stack.GetCapacity() - stack.size() < count) [[unlikely]] {
-        return runHandler(ctx, op);
-    }
-    ctx->pInstruction = op->pNextAt;
-    const KelPushItem* const items = op->aItems;
-    for (int32_t i = 0; i < count - 1; ++i) {
-        if (!pushFitting(items[i])) return nextOp(ctx, op);
-    }
-    KelDecodedOp* const next = nextOp(ctx, op);
+    bool goOn = false;
+    KelDecodedOp* const next = pushListHead(ctx, op, 1, goOn);
+    if (!goOn) return next;
     if (KelDecodedRuns::Follows(ctx, next) && next->opcode == KelActionGetMember && ctx->pInstruction < ctx->pStopAt &&
         !doUnwindStack() && stack.size() > 0) {
         const KelTaggedValue object = stack.at(0);
@@ -104,7 +106,7 @@ inline KelDecodedOp* KelActionInterpreter::runHandler(LocalContextT* ctx, KelDec
             }
         }
     }
-    pushFitting(items[count - 1]);
+    pushFitting(op->aItems[op->nNumber - 1]);
     return next;
 }
 
@@ -115,16 +117,9 @@ inline KelDecodedOp* KelActionInterpreter::runHandler(LocalContextT* ctx, KelDec
 // leaves the call to CallFunction's handler.
 inline KelDecodedOp* KelActionInterpreter::runPushCallFunction(LocalContextT* ctx, KelDecodedOp* op)
 {
-    const int32_t count = op->nNumber;
-    if (stack.GetCapacity() - stack.size() < count) [[unlikely]] {
-        return runHandler(ctx, op);
-    }
-    ctx->pInstruction = op->pNextAt;
-    const KelPushItem* const items = op->aItems;
-    for (int32_t i = 0; i < count - 1; ++i) {
-        if (!pushFitting(items[i])) return nextOp(ctx, op);
-    }
-    KelDecodedOp* const next = nextOp(ctx, op);
+    bool goOn = false;
+    KelDecodedOp* const next = pushListHead(ctx, op, 1, goOn);
+    if (!goOn) return next;
     KelValue* const context = ctx->pCurrentContext;
     if (KelDecodedRuns::Follows(ctx, next) && next->opcode == KelActionCallFunction &&
         ctx->pInstruction < ctx->pStopAt && !doUnwindStack() && ctx->pCurWith == nullptr && context != nullptr &&
@@ -142,7 +137,7 @@ inline KelDecodedOp* KelActionInterpreter::runPushCallFunction(LocalContextT* ct
             return ctx->pInstruction == next->pNextAt ? nextOp(ctx, next) : &gKelNoInstruction;
         }
     }
-    pushFitting(items[count - 1]);
+    pushFitting(op->aItems[op->nNumber - 1]);
     return next;
 }
 
@@ -297,18 +292,12 @@ template <bool (*Compare)(int32_t, int32_t)>
                                                                                bool& taken)
 {
     taken = false;
+    bool goOn = false;
+    KelDecodedOp* const next = pushListHead(ctx, op, 2, goOn);
+    if (!goOn) return next;
     const int32_t count = op->nNumber;
-    // A list that does not fit is the push handler's, as in runPush.
-    if (stack.GetCapacity() - stack.size() < count) [[unlikely]] {
-        return runHandler(ctx, op);
-    }
-    ctx->pInstruction = op->pNextAt;
     const KelPushItem* const items = op->aItems;
     const int32_t first = count >= 2 ? count - 2 : 0;
-    for (int32_t i = 0; i < first; ++i) {
-        if (!pushFitting(items[i])) return nextOp(ctx, op);
-    }
-    KelDecodedOp* const next = nextOp(ctx, op);
     if (KelDecodedRuns::Follows(ctx, next) && next->kind == operatorKind && ctx->pInstruction < ctx->pStopAt &&
         !doUnwindStack() && heldIntegerOf(items[count - 1], top)) {
         if (count >= 2 ? heldIntegerOf(items[count - 2], lower)

@@ -444,6 +444,10 @@ private:
     KelDecodedOp* runDecoded(LocalContextT* ctx, KelDecodedOp* op);
     KelDecodedOp* runHandler(LocalContextT* ctx, KelDecodedOp* op);
     KelDecodedOp* runPush(LocalContextT* ctx, KelDecodedOp* op);
+    // The start every fused push form shares: the items before its last
+    // `held` pushed. Returns the op to go on with; goOn is false when the
+    // form is to return it at once.
+    KelDecodedOp* pushListHead(LocalContextT* ctx, KelDecodedOp* op, int32_t held, bool& goOn);
     KelDecodedOp* runPushGetMember(LocalContextT* ctx, KelDecodedOp* op);
     KelDecodedOp* runPushCallFunction(LocalContextT* ctx, KelDecodedOp* op);
     KelDecodedOp* runStoreRegister(LocalContextT* ctx, KelDecodedOp* op);

@@ -127,10 +127,11 @@ inline const OvStringC& KelOperandTextIn(KelTaggedValue value, bool undefinedNam
     return scratch;
 }
 
-// The operands a handler consumes; an unbalanced stream never pops more than there is.
-inline void KelPopOperands(KelActionInterpreter* interp, int n)
+// The operands a handler consumes; an unbalanced stream never pops more than
+// there is. Each handler pops a fixed few, so the pops are inlined one by one.
+[[gnu::always_inline]] inline void KelPopOperands(KelActionInterpreter* interp, int n)
 {
-    interp->stackPop(std::min(n, interp->stack.size()));
+    for (int i = 0; i < n; ++i) interp->stackPop();
 }
 
 // The text of first orders before second's, byte by byte (UTF-8 order).

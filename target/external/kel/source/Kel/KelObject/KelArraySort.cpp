@@ -3,6 +3,7 @@
 #include "target/external/kel/source/Kel/KelActionInterpreter.h"
 #include "target/external/kel/source/Kel/KelNumberRead.h"
 #include "target/external/kel/source/Kel/KelObject/KelArray.h"
+#include "target/external/kel/source/Kel/KelValue/KelInteger.h"
 #include "target/external/kel/source/Kel/KelValue/KelNone.h"
 #include "target/external/kel/source/Kel/KelValue/KelValueBlock.h"
 
@@ -191,8 +192,9 @@ KelSortText* SortTexts(KelSortText* keys, KelSortText* scratch, int32_t count)
 
 // The default order compares texts, and making a number's text costs far
 // more than comparing it: each element's text is made once, not at each of
-// its comparisons. The elements are held as SortSlots holds them, though
-// making a text runs no script code.
+// its comparisons. An integer's text, the common case, is written into one
+// buffer for them all rather than a text block of its own. The elements are
+// held as SortSlots holds them, though making a text runs no script code.
 void KelArray::SortSlotsByText()
 {
     const int32_t count = mnLength;
@@ -201,11 +203,26 @@ void KelArray::SortSlotsByText()
     KelValue** const block = KelRegrowValueBlock(nullptr, 0, slots);
     auto* const texts = new OvStringC[slots];
     auto* const keys = new KelSortText[2 * size_t(slots)];
+    constexpr size_t kDecimalBytes = 12;  // "%d" of any 32-bit number and its end
+    auto* const decimals = new char[kDecimalBytes * slots];
     for (int32_t i = 0; i < count; ++i) {
         block[i] = mpValues[i];
         if (block[i] != nullptr) block[i]->AddRef();
-        OrUndefinedSlot(block[i])->toString(texts[i]);
-        keys[i] = {TextPrefix(texts[i].c_str()), texts[i].c_str(), i};
+        const KelValue* const value = OrUndefinedSlot(block[i]);
+        const char* text = nullptr;
+        if (value->isInteger()) {
+            char digits[11];
+            const char* const first = OvStringC::WriteDecimal(static_cast<const KelInteger*>(value)->GetInt(), digits);
+            const auto length = size_t(digits + sizeof digits - first);
+            char* const at = decimals + kDecimalBytes * size_t(i);
+            std::memcpy(at, first, length);
+            at[length] = '\0';
+            text = at;
+        } else {
+            value->toString(texts[i]);
+            text = texts[i].c_str();
+        }
+        keys[i] = {TextPrefix(text), text, i};
     }
     const KelSortText* const sorted = SortTexts(keys, keys + count, count);
     if (mnLength == count) {
@@ -214,6 +231,7 @@ void KelArray::SortSlotsByText()
     for (int32_t i = 0; i < count; ++i) {
         if (block[i] != nullptr) block[i]->Release();
     }
+    delete[] decimals;
     delete[] keys;
     delete[] texts;
     KelFreeValueBlock(block, slots);

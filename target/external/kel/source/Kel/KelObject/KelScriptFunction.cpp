@@ -34,6 +34,7 @@ KelScriptFunctionDefinition::KelScriptFunctionDefinition(KelVirtualFunctionTable
 {
     KelMovieImage held;
     if (mbHoldsImage && KelFindMovieImage(image.pBytes, &held)) mpItems = held.pItems;
+    ReadRecord();
 }
 
 KelScriptFunctionDefinition::KelScriptFunctionDefinition(const KelScriptFunctionDefinition& original, KelValue* clip)
@@ -44,6 +45,23 @@ KelScriptFunctionDefinition::KelScriptFunctionDefinition(const KelScriptFunction
       mbHoldsImage(original.mbHoldsImage && KelHoldMovieImage(original.mImage.pBytes)),
       mpItems(original.mpItems)
 {
+    ReadRecord();
+}
+
+void KelScriptFunctionDefinition::ReadRecord()
+{
+    const uint8_t* const record = Record();
+    if (record == nullptr) return;
+    mnArguments = ClampCount(IsSecond() ? StoredGet<R2, R2::nParams>(record) : StoredGet<R1, R1::nParams>(record));
+    const uint64_t size = IsSecond() ? StoredGet<R2, R2::nCodeSize>(record) : StoredGet<R1, R1::nCodeSize>(record);
+    // A body that would run past the image runs nothing.
+    const uint64_t start = uint64_t(mnRecord) + RecordSize();
+    mnByteCodeSize = start + size <= mImage.nSize && size <= INT32_MAX ? int(size) : 0;
+    mpByteCodeBase = record + RecordSize();
+    if (!IsSecond()) return;
+    mnFlags = uint16_t(StoredGet<R2, R2::nFlags>(record));
+    mpParams = mImage.Resolve(StoredGet<R2, R2::aszParams>(record),
+                              uint64_t(mnArguments) * KelRegisterParam::kStoredSize);
 }
 
 bool KelScriptFunctionDefinition::GetHeldImage(ELoadedBlock* pImage, const KelItemTable** ppItems) const
@@ -75,25 +93,17 @@ const char* KelScriptFunctionDefinition::GetName() const
 
 int KelScriptFunctionDefinition::GetNumArguments() const
 {
-    const uint8_t* const record = Record();
-    if (record == nullptr) return 0;
-    return ClampCount(IsSecond() ? StoredGet<R2, R2::nParams>(record) : StoredGet<R1, R1::nParams>(record));
+    return mnArguments;
 }
 
 int KelScriptFunctionDefinition::GetByteCodeSize() const
 {
-    const uint8_t* const record = Record();
-    if (record == nullptr) return 0;
-    const uint64_t size = IsSecond() ? StoredGet<R2, R2::nCodeSize>(record) : StoredGet<R1, R1::nCodeSize>(record);
-    // A body that would run past the image runs nothing.
-    const uint64_t start = uint64_t(mnRecord) + RecordSize();
-    return start + size <= mImage.nSize && size <= INT32_MAX ? int(size) : 0;
+    return mnByteCodeSize;
 }
 
 const unsigned char* KelScriptFunctionDefinition::GetByteCodeBase() const
 {
-    const uint8_t* const record = Record();
-    return record != nullptr ? record + RecordSize() : nullptr;
+    return mpByteCodeBase;
 }
 
 const char* KelScriptFunctionDefinition::ParamName(int index) const
@@ -103,10 +113,8 @@ const char* KelScriptFunctionDefinition::ParamName(int index) const
     if (record == nullptr || index < 0 || index >= count) return "";
     uint32_t name = 0;
     if (IsSecond()) {
-        const uint8_t* const params =
-            mImage.Resolve(StoredGet<R2, R2::aszParams>(record), uint64_t(count) * KelRegisterParam::kStoredSize);
-        if (params == nullptr) return "";
-        name = StoredGet<KelRegisterParam, KelRegisterParam::szParamName>(params +
+        if (mpParams == nullptr) return "";
+        name = StoredGet<KelRegisterParam, KelRegisterParam::szParamName>(mpParams +
                                                                           index * KelRegisterParam::kStoredSize);
     } else {
         const uint8_t* const params = mImage.Resolve(StoredGet<R1, R1::aszParams>(record), uint64_t(count) * 4u);
@@ -119,13 +127,8 @@ const char* KelScriptFunctionDefinition::ParamName(int index) const
 
 uint32_t KelScriptFunctionDefinition::ParamRegister(int index) const
 {
-    const uint8_t* const record = Record();
-    const int count = GetNumArguments();
-    if (record == nullptr || !IsSecond() || index < 0 || index >= count) return 0;
-    const uint8_t* const params =
-        mImage.Resolve(StoredGet<R2, R2::aszParams>(record), uint64_t(count) * KelRegisterParam::kStoredSize);
-    if (params == nullptr) return 0;
-    return StoredGet<KelRegisterParam, KelRegisterParam::nRegister>(params + index * KelRegisterParam::kStoredSize);
+    if (mpParams == nullptr || index < 0 || index >= mnArguments) return 0;
+    return StoredGet<KelRegisterParam, KelRegisterParam::nRegister>(mpParams + index * KelRegisterParam::kStoredSize);
 }
 
 void KelScriptFunctionDefinition::SetNamedLocal(KelValue* value, int index)
@@ -174,10 +177,7 @@ KelScriptFunctionBase* KelScriptFunction2::Duplicate(KelValue* clip) const
 
 bool KelScriptFunction2::getDF2Flag(int bit) const
 {
-    const uint8_t* const record = Record();
-    if (record == nullptr) return false;
-    const uint16_t flags = uint16_t(StoredGet<R2, R2::nFlags>(record));
-    return bit >= 0 && bit < 16 && (flags & (1u << bit)) != 0;
+    return bit >= 0 && bit < 16 && (mnFlags & (1u << bit)) != 0;
 }
 
 void KelScriptFunction2::SetupBeforeExecution(_KelScriptFunctionState* state, KelValue* thisValue)
@@ -215,15 +215,10 @@ void KelScriptFunction2::SetArgument(KelTaggedValue value, int index)
 
 void KelScriptFunction2::SetArguments(const KelOperandStack& stack, int given)
 {
-    // The record is decoded once for the whole call, not once per argument;
-    // a parameter table outside the image makes every parameter a named
+    // A parameter table outside the image makes every parameter a named
     // local, as ParamRegister's 0 does.
-    const uint8_t* const record = Record();
-    const int count = GetNumArguments();
-    const uint8_t* const params =
-        record != nullptr
-            ? mImage.Resolve(StoredGet<R2, R2::aszParams>(record), uint64_t(count) * KelRegisterParam::kStoredSize)
-            : nullptr;
+    const int count = mnArguments;
+    const uint8_t* const params = mpParams;
     const int bound = std::min(given, count);
     for (int i = 0; i < count; ++i) {
         const KelTaggedValue value = i < bound ? stack.at(i) : KelTaggedValue::Undefined();

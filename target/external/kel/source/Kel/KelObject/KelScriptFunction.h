@@ -53,6 +53,16 @@ protected:
     KelConstantPoolRef mConstantPool;
     bool mbHoldsImage;
     const KelItemTable* mpItems = nullptr;
+    // What every call reads of the record, read once by both constructors:
+    // the held image never changes, and a record not held reads as none.
+    int mnArguments = 0;
+    int mnByteCodeSize = 0;
+    const unsigned char* mpByteCodeBase = nullptr;
+    uint16_t mnFlags = 0;                // the second form's preload flags
+    const uint8_t* mpParams = nullptr;   // the second form's parameter table, null outside the image
+
+private:
+    void ReadRecord();
 };
 
 class KelScriptFunction1 final : public KelScriptFunctionDefinition {

@@ -6,6 +6,7 @@
 #include "common/base/stdio/Sprintf.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -261,7 +262,16 @@ bool OvStringC::EqualNoCaseHash(const OvStringC& other) const
 {
     if (m_pData == other.m_pData) return true;
     if (GetHashValue() != other.GetHashValue()) return false;
-    return AsciiCompareNoCase(c_str(), other.c_str()) == 0;
+    // Equal hashes are nearly always the same name, mostly spelt the same
+    // way, so the bytes are compared as they are and folded only where they
+    // differ: two bytes that differ fold alike only if neither is the end.
+    for (const char *a = c_str(), *b = other.c_str();; ++a, ++b) {
+        if (*a == *b) {
+            if (*a == '\0') return true;
+        } else if (AsciiToLower(*a) != AsciiToLower(*b)) {
+            return false;
+        }
+    }
 }
 
 // Hashing.
@@ -429,24 +439,35 @@ void OvStringC::vsFormat(const char* format, va_list args)
     *this = result;
 }
 
-namespace {
-
 // The decimal text of value, as "%d" writes it, ending at the buffer's end;
-// answers where it begins.
-char* WriteDecimal(int32_t value, char (&digits)[11])
+// answers where it begins. Two digits at a time: numbers become text on
+// every concatenation and sort.
+char* OvStringC::WriteDecimal(int32_t value, char (&digits)[11])
 {
+    static constexpr auto kPairs = [] {
+        std::array<char, 200> pairs{};
+        for (int i = 0; i < 100; ++i) {
+            pairs[size_t(2 * i)] = static_cast<char>('0' + i / 10);
+            pairs[size_t(2 * i + 1)] = static_cast<char>('0' + i % 10);
+        }
+        return pairs;
+    }();
     char* first = digits + sizeof digits;
     // Through the unsigned magnitude, so the most negative number has one.
     uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    do {
-        *--first = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
+    for (; magnitude >= 100; magnitude /= 100) {
+        first -= 2;
+        std::memcpy(first, &kPairs[2 * (magnitude % 100)], 2);
+    }
+    if (magnitude >= 10) {
+        first -= 2;
+        std::memcpy(first, &kPairs[2 * magnitude], 2);
+    } else {
+        *--first = static_cast<char>('0' + magnitude);
+    }
     if (value < 0) *--first = '-';
     return first;
 }
-
-}  // namespace
 
 void OvStringC::FormatInteger(int32_t value)
 {

@@ -104,6 +104,8 @@ public:
     void FormatInteger(int32_t value);
     // Appends that text, with no block made for it on the way.
     void AppendInteger(int32_t value);
+    // That text written at the end of digits, where it begins answered.
+    static char* WriteDecimal(int32_t value, char (&digits)[11]);
     void vsFormat(const char* format, va_list args);
 
     int Find(const char* text, int from) const;

@@ -529,6 +529,7 @@ void SetKindCatalogueData(ObjDefinitionRecord& row, size_t kind)
 // mode 10) and the hut-place tool carries one as the hut's marker, drawn as
 // the comfort kind's box. Their GUIDs are the hut rows' placement types.
 constexpr int16_t kHutPlans[] = {244, 248, 268};
+constexpr int16_t kHutPrice = 400;
 
 // The island's transition tables and start: transition t leaves lot
 // (t - 1) % 27 + 1 for the next lot, an hour long; only the first is open.
@@ -710,6 +711,9 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
         types.functionTables.push_back(EntryPoints(res, kObjectMainTree, marker ? kGridTileInitTree : kObjectInitTree));
         ObjDefinitionRecord hutType = TypeRow(res++, KFTTarget::FindHutData(plan)->placementObjectGuid, 1);
         hutType.Set<DL::buildModeType>(int16_t(10));
+        // Bought from the catalogue a hut costs money; crafted, its plan's
+        // resources instead.
+        hutType.Set<DL::price>(kHutPrice);
         types.definitions.push_back(hutType);
         ObjectDataResData hutShown;
         hutShown.definition = types.definitions.size() - 1;

@@ -11,6 +11,7 @@
 #include "target/game/simulator/utility/BString2.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 class ERShader;
 
@@ -64,4 +65,13 @@ public:
     // hidden without its selection callback.
     void HideDialog();
     void HideDialogCursor(bool hide);
+
+    // Fills a question the player must answer: title and body from the PDA
+    // texts, up to three options from the UI texts in the order given (the
+    // rest cleared), a button to continue and no time-out. The answer's
+    // functor is the caller's to set.
+    void SetUpQuestion(const char* titleKey, const char* bodyKey, std::initializer_list<const char*> optionKeys,
+                       int32_t preselectedOption);
+    // The zero-input and closed reports come back to this dialog.
+    void TakeOwnReports();
 };

@@ -104,6 +104,12 @@ GrabManipulator* GrabTool()
 
 }  // namespace
 
+bool UISimulatorSupport::IsBuildingPart(cXObject* object)
+{
+    return object && (object->IsHutObject() || object->IsDoor() || object->IsWindow() || object->IsStructure() ||
+                      object->IsRoof() || object->IsGate());
+}
+
 int32_t UISimulatorSupport::GetObjectValue(cXObject* object)
 {
     if (!object) return 0;

@@ -103,6 +103,9 @@ public:
     // The player's hand (player 0's grab tool). A sale pays the object's
     // value unless items are free; a plaza shop buys back at half.
     static int32_t GetObjectValue(cXObject* object);
+    // A hut object, door, window, structure, roof or gate: a piece of the
+    // lot's building rather than a thing in it. False for null.
+    static bool IsBuildingPart(cXObject* object);
     static void SellObjectInHand();
     static void DeleteObjectInHand();
     // Into the current family's inventory, out of the hand; false when the

@@ -27,14 +27,6 @@ namespace {
 
 using InteractorModule::Interactor;
 
-// The kinds of piece a hut is built of, whose check tree author mode runs
-// once one is placed.
-bool KFTIsHutPiece(cXObject* object)
-{
-    return object->IsHutObject() || object->IsDoor() || object->IsWindow() || object->IsStructure() ||
-           object->IsRoof() || object->IsGate();
-}
-
 }  // namespace
 
 KFTInteractorManager::KFTInteractorManager()
@@ -151,7 +143,7 @@ bool KFTInteractorManager::PlaceModeCallback(const CallbackData* data)
     const auto* const placed = dynamic_cast<const InteractorModule::PlaceManipulator::CallbackData*>(data);
     cXObject* const leader =
         placed && placed->m_PlacedObject ? placed->m_PlacedObject->GetInteractionLeader() : nullptr;
-    if (GameData::IsAuthorMode() && leader && KFTIsHutPiece(leader))
+    if (GameData::IsAuthorMode() && leader && UISimulatorSupport::IsBuildingPart(leader))
         leader->RunCheckTree(leader->GetBehavior(), leader->GetID(), kAuthorCheckTree, TreeArgs{});
     if (PlanManager* const plans = PlanManager::GetInstance()) plans->ObjectPlanPlaced(m_Item->guid);
     StartExitCountdown();

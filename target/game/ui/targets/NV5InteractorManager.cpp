@@ -38,14 +38,6 @@ bool NV5ToolsDisabled()
     return objects && objects->IsBuyAndBuildDisabled();
 }
 
-// Objects that are part of the lot's building go back to the lot or are
-// sold, never into the inventory.
-bool NV5IsBuildingPart(cXObject* object)
-{
-    return object->IsHutObject() || object->IsRoof() || object->IsStructure() || object->IsGate() ||
-           object->IsWindow() || object->IsDoor();
-}
-
 int32_t NV5ObjectId(const cXObject* object)
 {
     return object ? int32_t(object->GetID()) : -1;
@@ -237,26 +229,15 @@ void NV5InteractorManager::CreateSellDialog(cXObject* object)
 {
     if (!object) return;
     UIDialog& d = m_UIDialog;
-    d.continueType = 1;
-    d.timeoutEnabled = 0;
-    d.m_timeoutMS = -1;
-    d.title = EGlobal::GetPDAString("cat_sell_dialog_title");
-    d.body = EGlobal::GetPDAString("cat_sell_dialog_body");
-    d.selection0 = EGlobal::GetNewUIString("yes", nullptr);
-    d.selection1 = EGlobal::GetNewUIString("no", nullptr);
-    if (NV5IsBuildingPart(object)) {
-        d.selection2 = BString2();
-        d.number_of_selections = 2;
-        d.preselected = 1;
-    } else {
-        d.selection2 = EGlobal::GetNewUIString("dlg_add_to_inventory", nullptr);
-        d.number_of_selections = 3;
-        d.preselected = 2;
-    }
+    // A part of the building goes back to the lot or is sold, never into
+    // the inventory.
+    if (UISimulatorSupport::IsBuildingPart(object))
+        d.SetUpQuestion("cat_sell_dialog_title", "cat_sell_dialog_body", {"yes", "no"}, 1);
+    else
+        d.SetUpQuestion("cat_sell_dialog_title", "cat_sell_dialog_body", {"yes", "no", "dlg_add_to_inventory"}, 2);
     d.m_cbFtor =
         makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), *this, &NV5InteractorManager::Sell_DialogSelectionCallback);
-    d.m_cbFtorZeroInputs = makeFunctor(static_cast<CBFunctor0*>(nullptr), d, &UIDialog::ZeroInputCallback);
-    d.m_cbFtorDialogClosed = makeFunctor(static_cast<CBFunctor0*>(nullptr), d, &UIDialog::DialogClosedCallback);
+    d.TakeOwnReports();
     UIAUDIO::Instance()->PlaySound(kSellDialogSound);
     m_bUIDialogExecuting = true;
     d.SpawnDialog();

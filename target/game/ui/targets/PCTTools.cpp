@@ -504,29 +504,14 @@ void PCTTarget::PickedUpObject(cXObject* object, bool isClone)
 void PCTTarget::SpawnSellOrDeleteDialog(cXObject* object)
 {
     UIDialog& d = m_UIDialog;
-    d.continueType = 1;
-    d.timeoutEnabled = 0;
     m_bUIDialogExecuting = true;
     if ((object && object->GetWasPlacedByPlayer()) || PCTToolsFreeItems()) {
-        d.number_of_selections = 3;
-        d.preselected = 2;
-        d.title = EGlobal::GetPDAString("cat_sell_dialog_title");
-        d.body = EGlobal::GetPDAString("cat_sell_dialog_body");
-        d.selection0 = EGlobal::GetNewUIString("yes", nullptr);
-        d.selection1 = EGlobal::GetNewUIString("dlg_add_to_inventory", nullptr);
-        d.selection2 = EGlobal::GetNewUIString("no", nullptr);
+        d.SetUpQuestion("cat_sell_dialog_title", "cat_sell_dialog_body", {"yes", "dlg_add_to_inventory", "no"}, 2);
         d.m_cbFtor =
             makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), *this, &PCTTarget::sell_dialog_selection_callback);
-        d.m_cbFtorZeroInputs = makeFunctor(static_cast<CBFunctor0*>(nullptr), d, &UIDialog::ZeroInputCallback);
-        d.m_cbFtorDialogClosed = makeFunctor(static_cast<CBFunctor0*>(nullptr), d, &UIDialog::DialogClosedCallback);
+        d.TakeOwnReports();
     } else {
-        d.number_of_selections = 2;
-        d.preselected = 1;
-        d.title = EGlobal::GetPDAString("inv_add_reject_delete_title");
-        d.body = EGlobal::GetPDAString("inv_add_reject_delete_query");
-        d.selection0 = EGlobal::GetNewUIString("yes", nullptr);
-        d.selection1 = EGlobal::GetNewUIString("no", nullptr);
-        d.selection2 = BString2();
+        d.SetUpQuestion("inv_add_reject_delete_title", "inv_add_reject_delete_query", {"yes", "no"}, 1);
         d.m_cbFtor =
             makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), *this, &PCTTarget::delete_dialog_selection_callback);
         d.m_cbFtorZeroInputs = makeFunctor(static_cast<CBFunctor0*>(nullptr), *this, &PCTTarget::ZeroInputCallback);

@@ -189,11 +189,12 @@ TEST_F(NV5InteractorManagerTest, APickUpShowsTheObjectsSaleValueReducedAtThePlaz
 TEST_F(NV5InteractorManagerTest, TheSellQuestionOffersTheInventoryForAnythingButPartsOfTheBuilding)
 {
     OpenWithGrabTool();
+    // The door's question comes after the chair's: its third option is cleared.
     const struct {
         int32_t guid;
         int32_t options, preselected;
         const char* third;
-    } cases[] = {{kDoorGUID, 2, 1, ""}, {kChairGUID, 3, 2, "KEEP"}};
+    } cases[] = {{kChairGUID, 3, 2, "KEEP"}, {kDoorGUID, 2, 1, ""}};
     for (const auto& c : cases) {
         auto removed =
             Notification(Interactor::CNS_OPERATION_STATE_GRAB_REMOVE_FROM_WORLD, GrabManipulator::CallbackData(false));

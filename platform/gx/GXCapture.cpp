@@ -499,8 +499,12 @@ bool GXReplayFrameForHost(GXReplay& replay, uint32_t index, bool checked)
             GXCopyDisp(size ? replay.xfb.data() : nullptr, GXBool(clear));
             if (checked) check = Hash(replay.xfb.data(), size, check);
         }
+        // A game's copy brings bytes its image has not held before, while a
+        // replayed one writes the same bytes again: what was decoded of the
+        // last ones is forgotten, so the copy costs what the game's does.
         void copyTex(uint32_t id, uint32_t clear, uint32_t size) const
         {
+            if (size) ForgetDecodedSource(imageOf(id, size).data());
             GXCopyTex(size ? imageOf(id, size).data() : nullptr, GXBool(clear));
         }
         void invalidate() const { GXInvalidateTexAll(); }

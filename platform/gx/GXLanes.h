@@ -43,6 +43,11 @@ inline __m128i LoadLanes(const uint32_t* p) { return _mm_loadu_si128(reinterpret
 // written into the tile row at `row`, in AVX2 (GXSpanAvx2.cpp), for a
 // CPU that has it; the pixels done.
 uint32_t StoreRGBA8GroupsAvx2(uint8_t* row, uint32_t width, const uint32_t* pixels);
+// A copy's pixels (r, g, b, a from the high byte down) as decoded lanes, and
+// a row's pixels over the row under it as bordered positions, in AVX2; each
+// gives back how many it did, the rest left to the caller.
+uint32_t PixelsToLanesAvx2(const uint32_t* pixels, uint32_t count, uint64_t* out);
+uint32_t BorderedPairsAvx2(const uint32_t* top, const uint32_t* bottom, uint32_t count, uint64_t* out);
 inline void StoreLanes(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
 // Whole-screen layers run these over every row many times a frame: four

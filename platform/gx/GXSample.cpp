@@ -2,6 +2,8 @@
 // filtered nearest or linear, and the mip level chosen from the pixel's
 // footprint in texels. Weights are in 1/256 steps, as the processor's
 // filter is, so a coordinate on a texel centre reads that texel exactly.
+#include "platform/gx/GXLanes.h"
+#include "platform/gx/GXSpan.h"
 #include "platform/gx/GXState.h"
 #include "platform/gx/GXTexelRead.h"
 #include "platform/gx/GXTiles.h"
@@ -509,6 +511,20 @@ void Decode(const TextureSampler& sampler, TextureLevel& level, uint32_t n)
     level.bordered = table.data();
 }
 
+// Empties an entry for a texture of another size or format.
+void Reset(DecodedTexture& d, uint32_t width, uint32_t height, uint32_t format)
+{
+    if (d.viewed) FinishDrawing();
+    d.viewed = false;
+    for (DecodedTexture::Level& level : d.levels) {
+        s_cachedBytes -= BytesOf(level);
+        KeepUntilDrained(level.texels);
+        KeepBorderedUntilDrained(level);
+    }
+    d.levels.clear();
+    d.width = width, d.height = height, d.format = format;
+}
+
 // The cache entry of a texture, emptied when the object or its palette no
 // longer matches what was decoded.
 DecodedTexture* DecodedOf(const TextureSampler& sampler)
@@ -526,22 +542,110 @@ DecodedTexture* DecodedOf(const TextureSampler& sampler)
                       d.paletteFormat == (indexed ? sampler.paletteFormat : 0) && d.palette.size() == paletteSize &&
                       (paletteSize == 0 || std::memcmp(d.palette.data(), sampler.palette, paletteSize * 2) == 0);
     if (!same) {
-        if (d.viewed) FinishDrawing();
-        d.viewed = false;
-        for (DecodedTexture::Level& level : d.levels) {
-            s_cachedBytes -= BytesOf(level);
-            KeepUntilDrained(level.texels);
-            KeepBorderedUntilDrained(level);
-        }
-        d.levels.clear();
-        d.width = tex.width, d.height = tex.height, d.format = tex.format;
+        Reset(d, tex.width, tex.height, tex.format);
         d.paletteFormat = indexed ? sampler.paletteFormat : 0;
         d.palette.assign(sampler.palette, sampler.palette + paletteSize);
     }
     return &d;
 }
 
+// Pixels r, g, b, a from the high byte down into decoded lanes, red lowest.
+void PixelsToLanes(const uint32_t* pixels, uint32_t count, uint64_t* out)
+{
+    uint32_t x = WidestLanesEnabled() ? PixelsToLanesAvx2(pixels, count, out) : 0;
+    const __m128i zero = _mm_setzero_si128();
+    // Each pixel's words come a, b, g, r: turned round, r comes lowest.
+    const auto turned = [](__m128i v) {
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3)), _MM_SHUFFLE(0, 1, 2, 3));
+    };
+    for (; x + 4 <= count; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), turned(_mm_unpacklo_epi8(p, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 2), turned(_mm_unpackhi_epi8(p, zero)));
+    }
+    for (; x < count; ++x) {
+        const uint64_t v = pixels[x];
+        out[x] = (v >> 24) | (v >> 16 & 255) << 16 | (v >> 8 & 255) << 32 | (v & 255) << 48;
+    }
+}
+
+// BuildBordered's table straight from a copy's pixels, `stride` apart: a
+// texel's bytes r, g, b, a are its pixel's turned round.
+void BuildBorderedFromPixels(const uint32_t* pixels, size_t stride, uint32_t width, uint32_t height, uint8_t wrapS,
+                             uint8_t wrapT, uint64_t* positions)
+{
+    uint64_t* out = positions;
+    const auto pair = [](uint32_t top, uint32_t bottom) {
+        return uint64_t(__builtin_bswap32(top)) | uint64_t(__builtin_bswap32(bottom)) << 32;
+    };
+    const bool widest = WidestLanesEnabled();
+    const uint32_t left = Wrap(-1, width, wrapS), right = Wrap(int32_t(width), width, wrapS);
+    for (int32_t y = -1; y < int32_t(height); ++y) {
+        const uint32_t* const top = pixels + Wrap(y, height, wrapT) * stride;
+        const uint32_t* const bottom = pixels + Wrap(y + 1, height, wrapT) * stride;
+        *out++ = pair(top[left], bottom[left]);
+        uint32_t x = widest ? BorderedPairsAvx2(top, bottom, width, out) : 0;
+        for (; x < width; ++x) out[x] = pair(top[x], bottom[x]);
+        out += width;
+        *out++ = pair(top[right], bottom[right]);
+    }
+    *out = 0;
+}
+
 }  // namespace
+
+void gx_internal::ForgetDecodedSource(const uint8_t* image)
+{
+    const OSHostAllocations host;
+    for (auto it = s_decoded.lower_bound({image, nullptr}); it != s_decoded.end() && it->first.first == image; ++it) {
+        for (DecodedTexture::Level& level : it->second->levels) {
+            s_cachedBytes -= level.source.size();
+            level.source = {};
+        }
+    }
+}
+
+void gx_internal::KeepCopiedRGBA8(const uint8_t* image, uint32_t width, uint32_t height, const uint32_t* pixels,
+                                  size_t stride)
+{
+    if (!image || width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF) return;
+    const OSHostAllocations host;
+    std::unique_ptr<DecodedTexture>& entry = s_decoded[{image, nullptr}];
+    if (!entry) {
+        entry = std::make_unique<DecodedTexture>();
+        entry->levels.reserve(kMaxLevels);
+    }
+    DecodedTexture& d = *entry;
+    if (d.width != width || d.height != height || d.format != GX_TF_RGBA8 || d.paletteFormat != 0 ||
+        !d.palette.empty()) {
+        Reset(d, width, height, GX_TF_RGBA8);
+        d.paletteFormat = 0;
+        d.palette.clear();
+    }
+    if (d.levels.empty()) d.levels.resize(1);
+    DecodedTexture::Level& level = d.levels[0];
+    s_cachedBytes -= BytesOf(level);
+    const size_t bytes = size_t((width + 3) / 4) * ((height + 3) / 4) * 64;
+    level.source.assign(image, image + bytes);
+    // The copy drained the bins, so nothing reads the old texels now.
+    level.texels.resize(size_t(width) * height);
+    for (uint32_t y = 0; y < height; ++y) {
+        PixelsToLanes(pixels + y * stride, width, level.texels.data() + size_t(y) * width);
+    }
+    // The tables the texture was drawn through before, as it will be again.
+    for (uint32_t wraps = 0; wraps < kWrapModes * kWrapModes; ++wraps) {
+        TexelStore& table = level.bordered[wraps];
+        if (table.empty() || width > kMaxBorderedSide || height > kMaxBorderedSide) {
+            table = {};
+            continue;
+        }
+        table.resize(BorderedWords(width, height));
+        BuildBorderedFromPixels(pixels, stride, width, height, uint8_t(wraps / kWrapModes),
+                                uint8_t(wraps % kWrapModes), table.data());
+    }
+    level.epoch = s_epoch;
+    s_cachedBytes += BytesOf(level);
+}
 
 uint32_t gx_internal::WrapOutside(int32_t v, uint32_t size, uint8_t mode)
 {

@@ -158,6 +158,34 @@ uint32_t gx_internal::StoreRGBA8GroupsAvx2(uint8_t* row, uint32_t width, const u
     return x;
 }
 
+uint32_t gx_internal::PixelsToLanesAvx2(const uint32_t* pixels, uint32_t count, uint64_t* out)
+{
+    // Each pixel's bytes turned round to r, g, b, a, then widened to words.
+    const __m128i turn = _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+    uint32_t x = 0;
+    for (; x + 4 <= count; x += 4) {
+        const __m128i p = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x)), turn);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_cvtepu8_epi16(p));
+    }
+    return x;
+}
+
+uint32_t gx_internal::BorderedPairsAvx2(const uint32_t* top, const uint32_t* bottom, uint32_t count, uint64_t* out)
+{
+    const __m256i turn = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12,
+                                          3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+    uint32_t x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i t = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + x)), turn);
+        const __m256i b = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + x)), turn);
+        // Pixels 0, 1, 4, 5 and 2, 3, 6, 7 paired with the ones under them.
+        const __m256i low = _mm256_unpacklo_epi32(t, b), high = _mm256_unpackhi_epi32(t, b);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_permute2x128_si256(low, high, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + 4), _mm256_permute2x128_si256(low, high, 0x31));
+    }
+    return x;
+}
+
 #if defined(__clang__)
 #pragma clang attribute pop
 #else

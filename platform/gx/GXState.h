@@ -4,6 +4,7 @@
 
 #include "platform/gx/GX.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace gx_internal {
@@ -253,6 +254,15 @@ TextureSampler MakeSampler(const State& st, uint32_t map);
 // Decoded levels are checked against their images again before their next
 // use: after the texture-update calls and the copies into textures.
 void InvalidateDecodedTextures();
+// An RGBA8 copy's texels, width x height pixels `stride` apart, written into
+// the cache as the decoded level 0 of `image` (with the bordered tables it
+// was read through before), with the copy's bytes as the level's source: a
+// later write to the image by any other path still fails the check against
+// them and is decoded afresh.
+void KeepCopiedRGBA8(const uint8_t* image, uint32_t width, uint32_t height, const uint32_t* pixels, std::size_t stride);
+// Forgets the bytes the cached levels of `image` were decoded from, so
+// their next use decodes them again, as when a game's copy brings new bytes.
+void ForgetDecodedSource(const uint8_t* image);
 
 // The texture-environment stages resolved once per primitive, since the
 // registers cannot change inside one: each argument becomes an offset into

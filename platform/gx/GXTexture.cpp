@@ -260,6 +260,9 @@ void GXCopyTex(void* dest, GXBool clear)
     for (uint32_t y = 0; rows && y < height; ++y) {
         StoreRGBA8Row(out, width, y, EfbColor() + size_t(top + y) * GX_EFB_WIDTH + left);
     }
+    // Its texels are the buffer's pixels: decoded now, a draw of the copy
+    // need not read its tiles back.
+    if (rows) KeepCopiedRGBA8(out, width, height, EfbColor() + size_t(top) * GX_EFB_WIDTH + left, GX_EFB_WIDTH);
     bool written = out != nullptr && !rows;
     for (uint32_t y = 0; written && y < height; ++y) {
         for (uint32_t x = 0; written && x < width; ++x) {

@@ -6,11 +6,18 @@
 // the editor as the navigation target, and the UI focus (which a test
 // sets, since the editor's screen states are not here yet); the slots that
 // hold a person (slot 0 unless a test says otherwise), the mirror view and
-// the input switch.
+// the input switch; and, at Init when the editing tweakables ask for it,
+// the developer's NPC and icon editor, registered with the mediator the
+// editor is given, updated and drawn with it.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class DovMediator;
+class DovNpcEditor;
+class ERC;
 
 class DOVTargetMorvo {
 public:
@@ -22,10 +29,18 @@ public:
         0x39DB0A9Fu, 0x4EDC3A09u, 0xD0B8AFAAu, 0xA7BF9F3Cu, 0x2DF01676u,
     };
 
-    explicit DOVTargetMorvo(bool skipUI) : m_bSkipUI(skipUI) {}
+    explicit DOVTargetMorvo(bool skipUI);
     DOVTargetMorvo(const DOVTargetMorvo&) = delete;
     DOVTargetMorvo& operator=(const DOVTargetMorvo&) = delete;
-    virtual ~DOVTargetMorvo() = default;
+    virtual ~DOVTargetMorvo();
+
+    // Makes the NPC editor (NPC mode when m_dovEnableVokNpcEditing is set,
+    // else icon mode when m_dovEnableIconEditing is) and adds it to the
+    // mediator; nothing when neither is set or an editor exists already.
+    void Init(DovMediator* mediator);
+    void Update(float dt);
+    void Draw(ERC* rc);
+    DovNpcEditor* GetNpcEditor() const { return m_pNpcEditor.get(); }
 
     virtual DOVTargetMorvo* GetDOVTarget() { return this; }
     virtual int32_t GetCurrentUIFocus() const { return m_nUIFocusForTest; }
@@ -55,4 +70,7 @@ public:
     uint32_t m_nSlotsForTest = 1;
     bool m_bViewingMirrorForTest = false;
     bool m_bHandleInput = true;
+
+private:
+    std::unique_ptr<DovNpcEditor> m_pNpcEditor;
 };

@@ -427,8 +427,62 @@ TEST_F(GXTextureTest, AnRGBA8CopyPutsEachPixelInItsTileAndHoldsTheBufferEdge)
     GXSetSpanShadingForHost(GXSpanShading::kLanes);
 }
 
-// An image is read again once the texture cache is invalidated, and a copy
-// into an image already drawn from is what the next draw reads.
+// An RGBA8 copy hands the cache its texels, and the bordered tables the
+// image was drawn through before, straight from the buffer: drawn back
+// filtered past its edges, clamped and repeated, it must read as the same
+// image decoded from its tiles does, at a width of whole lane groups and
+// one with a tail, in the widest lanes and the baseline's.
+TEST_F(GXTextureTest, ACopysTexelsKeptAsItCopiesReadAsTheirDecodeFromTheImage)
+{
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    const auto argbAt = [](uint32_t x, uint32_t y, uint32_t seed) {
+        return (x * 2654435761u + y * 40503u + seed * 97u) * 2246822519u;
+    };
+    const auto poke = [&](uint32_t w, uint32_t h, uint32_t seed) {
+        for (uint32_t y = 0; y < h; ++y) {
+            for (uint32_t x = 0; x < w; ++x) GXPokeARGB(uint16_t(x), uint16_t(y), argbAt(x, y, seed));
+        }
+    };
+    constexpr uint32_t kLeft = 300, kTop = 200;
+    for (const GXSpanShading shading : {GXSpanShading::kLanes, GXSpanShading::kBaselineLanes}) {
+        GXSetSpanShadingForHost(shading);
+        for (const uint16_t w : {uint16_t(13), uint16_t(32)}) {
+            for (const GXTexWrapMode wrap : {GX_CLAMP, GX_REPEAT}) {
+                SCOPED_TRACE(testing::Message() << w << " wide, wrap " << int(wrap)
+                                                << (shading == GXSpanShading::kLanes ? " widest" : " baseline"));
+                const uint16_t h = 10;
+                std::vector<uint8_t> image(GXGetTexBufferSize(w, h, GX_TF_RGBA8, GX_FALSE, 0), 0);
+                GXTexObj obj;
+                GXInitTexObj(&obj, image.data(), w, h, GX_TF_RGBA8, wrap, wrap, GX_FALSE);
+                GXSetTexCopySrc(0, 0, w, h);
+                GXSetTexCopyDst(w, h, GX_TF_RGBA8, GX_FALSE);
+                const auto drawBack = [&] {
+                    GXLoadTexObj(&obj, GX_TEXMAP0);
+                    GXTestTexturedQuad(kLeft, kTop, kLeft + 2 * w + 3, kTop + 2 * h + 1, -0.3f, -0.2f, 1.3f, 1.25f);
+                    GXDrawDone();
+                    std::vector<uint32_t> out;
+                    for (uint32_t y = kTop; y < kTop + 2u * h + 1; ++y) {
+                        for (uint32_t x = kLeft; x < kLeft + 2u * w + 3; ++x) out.push_back(GXTestPixel(x, y));
+                    }
+                    return out;
+                };
+                poke(w, h, 1);
+                GXCopyTex(image.data(), GX_FALSE);
+                drawBack();  // builds the bordered table the next copy rewrites
+                poke(w, h, 2);
+                GXCopyTex(image.data(), GX_FALSE);
+                const std::vector<uint32_t> kept = drawBack();
+                GXReleaseDecodedTexturesForHost();
+                EXPECT_EQ(kept, drawBack());
+            }
+        }
+    }
+    GXSetSpanShadingForHost(GXSpanShading::kLanes);
+}
+
+// An image is read again once the texture cache is invalidated, a copy
+// into an image already drawn from is what the next draw reads, and so are
+// bytes written into the copy afterwards by the processor.
 TEST_F(GXTextureTest, ChangedImagesAreReadAfterAnInvalidationOrACopyIntoThem)
 {
     std::vector<uint8_t> tile = GradientTile();
@@ -453,6 +507,10 @@ TEST_F(GXTextureTest, ChangedImagesAreReadAfterAnInvalidationOrACopyIntoThem)
     GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
     DrawTexelForPixel(4, 4);
     EXPECT_EQ(GXTestPixel(1, 0), Rgba(9, 8, 7, 255));
+    // Written over by the processor after the copy, with no call to say so.
+    tile[3] = 0x55;
+    DrawTexelForPixel(4, 4);
+    EXPECT_EQ(GXTestPixel(1, 0), Rgba(0x55, 8, 7, 255));
 }
 
 TEST_F(GXTextureTest, BufferSizesCountWholeTilesOfEveryLevel)

@@ -9,12 +9,18 @@
 #include "common/engine/graphics/TextureUtils.h"
 #include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/dov/DovMediator.h"
+#include "target/game/dov/DovNpcEditor.h"
 #include "target/game/dov/DovScene.h"
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/dov/DovVokState.h"
 #include "target/game/dov/VokImageMaker.h"
 #include "target/game/dov/VokModelMorvo.h"
 #include "target/game/level/MidLotInstance.h"
+#include "platform/os/OSHostFolder.h"
+#include "target/game/simulator/core/NghResFile.h"
+#include "target/game/simulator/core/ReconLoadSave.h"
+#include "target/game/simulator/objectdata/Commander.h"
+#include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "tests/target/game/animation/PersonPictureWorld.h"
 #include "tests/target/game/dov/ImageGraphics.h"
 #include "tools/DemoStageClips.h"
@@ -22,7 +28,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -328,6 +338,100 @@ TEST_F(DovVokRendererDrawTest, ASixteenBitPortraitKeysItsBackgroundAndCopiesTheP
         EXPECT_NEAR((v >> 2) & 0xF8, 200.0f * lit.y, 9.0f);
         EXPECT_NEAR((v << 3) & 0xF8, 170.0f * lit.z, 9.0f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Save-all over a save image of two persons, into a fresh host folder.
+class NpcEditorSaveTest : public DovVokRendererDrawTest {
+protected:
+    void SetUp() override
+    {
+        DovVokRendererDrawTest::SetUp();
+        m_folder = ::testing::TempDir() + "npc-editor-host";
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        OSSetHostFolder(m_folder.c_str());
+        SetNghResFile(&m_image);
+        AddUser(1, 0x00C0FFEE, u"Ada", u"Moss");
+        AddUser(2, 0x0BADF00D, u"Bo", u"Reed");
+    }
+    void TearDown() override
+    {
+        SetNghResFile(nullptr);
+        OSSetHostFolder(nullptr);
+        std::filesystem::remove_all(m_folder);
+        DovVokRendererDrawTest::TearDown();
+    }
+    void AddUser(int16_t id, int32_t guid, const char16_t* first, const char16_t* last)
+    {
+        UserDataSaveLoad record;
+        record.fGUID = guid;
+        record.fDescription.SetFirstName(first);
+        record.fDescription.SetLastName(last);
+        ASSERT_EQ(ReconSaveObject(&record, &m_image, ObjectFolder::kUserResType, id, GetSaveFileVersion()), 0);
+    }
+    // The host files whose names hold part.
+    std::vector<std::string> FilesWith(const std::string& part) const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() && name.find(part) != std::string::npos) names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string Text(const std::string& name) const
+    {
+        std::ifstream in(m_folder + "/" + name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The editor over the shown stage, in NPC mode.
+    DovNpcEditor& Editor()
+    {
+        R& r = ShownRenderer();
+        m_mediator.SetVokRenderer(&r);
+        m_mediator.AddListener(&m_editorUnderTest);
+        m_editorUnderTest.Enable(DovNpcEditor::kEDIT_NPC);
+        return m_editorUnderTest;
+    }
+
+    NghResFile m_image;
+    // Outlives the mediator's listeners, which the base lets go of.
+    DovNpcEditor m_editorUnderTest;
+    std::string m_folder;
+};
+
+TEST_F(NpcEditorSaveTest, SaveAllWritesEachPersonsQuadrantsAndThumbnails)
+{
+    DovNpcEditor& editor = Editor();
+    ASSERT_TRUE(editor.SaveAllNpcs());
+    EXPECT_EQ(editor.GetNpcIndex(), 2u);
+    const std::vector<std::string> quadrants = FilesWith("_00c0ffee_npc");
+    ASSERT_EQ(quadrants.size(), 4u * 2) << "each quadrant's image and its description";
+    for (const std::string& name : quadrants) EXPECT_NE(name.find(".t"), std::string::npos) << name;
+    EXPECT_EQ(FilesWith("_0badf00d_npc").size(), 8u);
+    EXPECT_NE(Text("npc_bigthumb_ada_moss.tdf").find("Width=64"), std::string::npos) << Text("npc_bigthumb_ada_moss.tdf");
+    EXPECT_NE(Text("npc_thumb_ada_moss.tdf").find("Width=32"), std::string::npos) << Text("npc_thumb_ada_moss.tdf");
+    EXPECT_EQ(FilesWith("npc_thumb_bo_reed").size(), 3u) << "image, texture and shader descriptions";
+}
+
+TEST_F(NpcEditorSaveTest, AFailingQuadrantFailsSaveAllAndStopsTheLaterQuadrantsButNotTheirThumbnails)
+{
+    // A folder in the place of the first person's first quadrant.
+    DovVokDescription first;
+    first.SetFirstName(u"Ada");
+    EString blocked = first.GetCompositeTextureName("00c0ffee_npc", kVOKPARTS_MAP_UL);
+    blocked.MakeLower();
+    std::filesystem::create_directories(m_folder + "/" + blocked.c_str() + ".tga");
+    DovNpcEditor& editor = Editor();
+    EXPECT_FALSE(editor.SaveAllNpcs());
+    EXPECT_TRUE(FilesWith("_0badf00d_npc").empty());
+    EXPECT_FALSE(FilesWith("npc_thumb_bo_reed").empty());
+    EXPECT_FALSE(FilesWith("npc_bigthumb_ada_moss").empty());
 }
 
 }  // namespace

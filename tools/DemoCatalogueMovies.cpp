@@ -19,9 +19,17 @@ constexpr float kCATLeft = 40.0f, kCATTop = 40.0f, kCATWidth = 560.0f, kCATHeigh
 constexpr uint32_t kCATColour = 0xFF303848u;
 constexpr int32_t kCATGridColumns = 5;
 constexpr float kCATSlot = 40.0f, kCATSlotStep = 48.0f;
+// A cell's button frames its picture slot: its highlight shows round it.
+constexpr float kCATCellFrame = 3.0f;
+// The food screen shows the catalogue over its plate panel ("FCI",
+// tools/DemoFoodMovie.h), which takes the input while the grid is hidden.
+constexpr const char* kCATFirstCell = "_level0.CAT.b0_0";
+constexpr const char* kCATPlateFirstSlot = "_level0.FCI.b0_0";
+constexpr const char* kCATKeysClip = "keys";
 constexpr float kCATTabIcon = 24.0f, kCATTabStep = 28.0f;
-// The key codes of the stick's right, select and cancel.
-constexpr int32_t kCATRightKey = 39, kCATSelectKey = 'X', kCATCancelKey = 'T';
+// The inventory's next tab: the key code of 'c' (the nunchuk's C), a key
+// the cells leave alone, as every direction moves their focus.
+constexpr int32_t kCATNextTabKey = 'C';
 // Frames from a show or hide call to its answer.
 constexpr int32_t kCATAnswerFrames = 5;
 constexpr float kBBSLeft = 120.0f, kBBSTop = 72.0f, kBBSSlot = 24.0f, kBBSRowStep = 26.0f, kBBSColumnStep = 200.0f;
@@ -83,65 +91,57 @@ void CataloguePictureColour(uint32_t id, uint8_t (&rgba)[4])
     rgba[3] = 255;
 }
 
-// The inventory's keys, heard by a key listener while the panel shows for
+// A focus the player moves on the screen that is not taking the input
+// goes to the first button of the one that is: while the grid shows, from
+// the food panel's slots to its first cell; hidden, from the grid back to
+// the panel's first slot. A clip's "_up" ... "_right" name where the focus
+// goes from any of its buttons; a number there lets the grid's own
+// neighbours take it. Without the food panel (the build catalogue) the
+// panel's names resolve to nothing and nothing changes.
+// The labels begin with where, unique in the listing.
+std::string CATFocusCrossing(bool gridShows, const std::string& where)
+{
+    std::string listing;
+    for (const char* direction : {"_up", "_down", "_left", "_right"}) {
+        const auto set = [&](const char* clip, const std::string& value) {
+            listing += GetVar("_level0") + GetMember(clip) + Push(Quoted(direction) + " " + value) + " SetMember\n";
+        };
+        set("CAT", gridShows ? "i:0" : Quoted(kCATPlateFirstSlot));
+        // Only once the panel has loaded: a member of nothing is no member.
+        const std::string skip = where + "NoPanel" + direction;
+        listing += GetVar("_level0") + GetMember("FCI") + " Not\n BranchIfTrue " + skip + "\n";
+        set("FCI", gridShows ? Quoted(kCATFirstCell) : "i:0");
+        listing += " " + skip + ":\n";
+    }
+    return listing;
+}
+
+// The inventory's tabs, heard by a key listener while the panel shows for
 // a screen that answers "CAT_NewInv" 1 (the other catalogue screens answer
-// it empty): the stick right takes the next tab and its first cell, select
-// accepts and cancel closes.
+// it empty): 'c' takes the next tab, whose cells are asked
+// again, and leaves the focus to none, so select takes the first cell.
 std::string CatalogueInventoryKeys()
 {
     const auto cat = [](const std::string& member) { return GetVar("_level0") + GetMember("CAT") + GetMember(member); };
-    const auto code = Push("i:0 " + Quoted("Key")) + " GetVariable\n" + Push(Quoted("getCode")) + " CallMethod\n";
-    const auto when = [&](int32_t key, const std::string& skip) {
-        return code + Push("i:" + std::to_string(key)) + " Equals2\n BranchIfFalse " + skip + "\n";
-    };
-    const std::string nextTab = GetVar("_level0") + GetMember("CAT") + Push(Quoted("tab")) + cat("tab") + Push("i:1") +
-                                " Add2\n SetMember\n" + SetExtern("CAT_CurrTab", cat("tab")) +
-                                SetExtern("CAT_Hi", Push(Quoted("0")));
+    const std::string catClip = GetVar("_level0") + GetMember("CAT");
+    const std::string code =
+        Push("i:0 " + Quoted("Key")) + " GetVariable\n" + Push(Quoted("getCode")) + " CallMethod\n";
+    const std::string nextTab = catClip + Push(Quoted("tab")) + cat("tab") + Push("i:1") + " Add2\n SetMember\n" +
+                                SetExtern("CAT_CurrTab", cat("tab")) + SetExtern("CAT_Hi", Push(Quoted("0"))) +
+                                catClip + Push(Quoted("focus")) + " Push u\n SetMember\n" + CallRoot("catFill");
     const std::string body = cat("_visible") + " BranchIfFalse catKeyDone\n" + GetVar("extern") +
-                             GetMember("CAT_NewInv") + " ToNumber\n BranchIfFalse catKeyDone\n" +
-                             when(kCATRightKey, "catKeyAccept") + nextTab + CallRoot("catFill") + " catKeyAccept:\n" +
-                             when(kCATSelectKey, "catKeyCancel") + SetExtern("CAT_Accept", Push(Quoted("1"))) +
-                             " catKeyCancel:\n" + when(kCATCancelKey, "catKeyDone") +
-                             SetExtern("CAT_Cancel", Push(Quoted("1"))) + " catKeyDone:\n";
-    // The grid's cells show the tab's first items, cell n item n.
-    std::string fill = GetVar("extern") + GetMember("CAT_NewInv") + " ToNumber\n BranchIfFalse catFillDone\n";
-    for (int32_t cell = 0; cell < PCTTarget::kGridSlots; ++cell) {
-        const std::string pair = std::to_string(cell) + "," + std::to_string(cell);
-        fill += SetExtern("CAT_ShadToItem", Push(Quoted(pair)));
-    }
-    fill += " catFillDone:\n";
-    const std::string keys = GetVar("_level0") + GetMember("CAT");
-    return RootFunction("catFill", "", fill) + CallRoot("catFill") + keys + Push(Quoted("tab") + " i:0") +
-           " SetMember\n" + keys + Push(Quoted("keys") + " i:0") + " InitObject\n SetMember\n" + cat("keys") +
-           Push(Quoted("onKeyDown")) + " DefineFunction ()\n" + body + " EndFunction\n SetMember\n" + cat("keys") +
-           Push("i:1 " + Quoted("Key")) + " GetVariable\n" + Push(Quoted("addListener")) + " CallMethod\n Pop\n";
+                             GetMember("CAT_NewInv") + " ToNumber\n BranchIfFalse catKeyDone\n" + code +
+                             Push("i:" + std::to_string(kCATNextTabKey)) + " Equals2\n BranchIfFalse catKeyDone\n" +
+                             nextTab + " catKeyDone:\n";
+    return catClip + Push(Quoted("tab") + " i:0") + " SetMember\n" + catClip + Push(Quoted("tabKeys") + " i:0") +
+           " InitObject\n SetMember\n" + cat("tabKeys") + Push(Quoted("onKeyDown")) + " DefineFunction ()\n" + body +
+           " EndFunction\n SetMember\n" + cat("tabKeys") + Push("i:1 " + Quoted("Key")) + " GetVariable\n" +
+           Push(Quoted("addListener")) + " CallMethod\n Pop\n";
 }
 
 void CatalogueTablePictures(const PCTTarget::PCTTabInfo* table, int32_t rows, std::vector<uint32_t>& ids)
 {
     for (int32_t i = 0; i < rows; ++i) ids.push_back(table[i].mIconID);
-}
-
-// The build catalogue's keys, placed only while the catalogue shows (a
-// clip stopped at "on" holds their key-press blocks, at "off" none), so a
-// hidden catalogue leaves the keys to the sections menu and the tools:
-// select highlights the first cell and accepts it (the demo's tabs fit
-// their cells on one page), cancel closes the catalogue. The lines that
-// turn them on or off.
-std::string DemoCATKeysTo(const char* frame)
-{
-    return Push(Quoted(frame) + " i:1") + GetVar("_level0") + GetMember("CAT") + GetMember("catkeys") +
-           Push("s:\"gotoAndStop\"") + " CallMethod\n Pop\n";
-}
-
-void AddDemoCATBuyKeys(CatalogueScreen& s)
-{
-    KelWriterControl blocks = s.b.KeyPressBlocks(
-        1, {{int32_t('x'), s.b.Press("_Hi", "0") + s.b.Press("_Accept")}, {int32_t('t'), s.b.Press("_Cancel")}});
-    KelWriterCharacter keys = KelWriterCharacter::Of(KelCharacterType_Sprite);
-    keys.frames = {{KelWriterControl::Label("off"), KelWriterControl::DoAction(" Stop\n")},
-                   {KelWriterControl::Label("on"), std::move(blocks), KelWriterControl::DoAction(" Stop\n")}};
-    s.Place(s.b.Add(std::move(keys)), {}, "catkeys");
 }
 
 }  // namespace
@@ -185,6 +185,24 @@ std::vector<ScreenMoviePicture> DemoCATPictures()
     return pictures;
 }
 
+std::vector<ScreenMovieButton> DemoCATCellButtons()
+{
+    std::vector<ScreenMovieButton> buttons;
+    for (int32_t cell = 0; cell < PCTTarget::kGridSlots; ++cell) {
+        const int32_t column = cell % kCATGridColumns, row = cell / kCATGridColumns;
+        const std::string at = std::to_string(cell);
+        buttons.push_back({"b" + std::to_string(column) + "_" + std::to_string(row),
+                           {kCATLeft + 16.0f + kCATSlotStep * float(column) - kCATCellFrame,
+                            kCATTop + 56.0f + kCATSlotStep * float(row) - kCATCellFrame},
+                           kCATSlot + 2.0f * kCATCellFrame,
+                           kCATSlot + 2.0f * kCATCellFrame,
+                           kScreenMovieOptionColour,
+                           {"CAT_Hi", at},
+                           {"CAT_Accept"}});
+    }
+    return buttons;
+}
+
 WriteStatus BuildDemoBBHFiles(const char*, std::vector<BigMemberFile>& files)
 {
     CatalogueScreen s("BBH");
@@ -205,27 +223,43 @@ WriteStatus BuildDemoCATFiles(const char*, std::vector<BigMemberFile>& files)
 {
     CatalogueScreen s("CAT");
     s.Box("CAT_panel", {kCATLeft, kCATTop}, kCATWidth, kCATHeight, kCATColour);
+    const std::vector<ScreenMovieButton> cells = DemoCATCellButtons();
+    for (const ScreenMovieButton& cell : cells)
+        s.Place(s.b.FocusButton(cell, int32_t(&cell - cells.data())), cell.at, cell.name);
     for (const ScreenMoviePicture& p : DemoCATPictures()) s.Picture(p);
     for (const ScreenMovieField& f : DemoCATFields()) s.Field(f, "getloc:" + f.loc);
     s.Place(s.b.AnswerClip("CAT_ShowCallback", kCATAnswerFrames), {}, "fn_show");
     s.Place(s.b.AnswerClip("CAT_HideCallback", kCATAnswerFrames), {}, "fn_hide");
+    // Select and cancel only while the catalogue shows: hidden, it leaves
+    // them to the screen under it. Before any cell has had the focus,
+    // select takes the first.
+    const std::string select = GetVar("_level0") + GetMember("CAT") + GetMember("focus") +
+                               " Push u\n Equals2\n BranchIfFalse catFocused\n" + s.b.Writes({"CAT_Hi", "0"}) +
+                               s.b.Writes({"CAT_Accept"}) + " BranchAlways catSelected\n catFocused:\n" +
+                               s.b.SelectPresses(cells) + " catSelected:\n";
+    s.Place(s.b.SwitchedKeys({{int32_t('x'), select}, {int32_t('t'), s.b.Writes({"CAT_Cancel"})}}), {}, kCATKeysClip);
     const auto visible = [](const char* on) {
         return GetVar("_level0") + GetMember("CAT") + Push(std::string("s:\"_visible\" b:") + on) + " SetMember\n";
     };
-    AddDemoCATBuyKeys(s);
+    // The grid asks for each slot's picture as it shows (slot n holds cell
+    // n) and as the inventory takes another tab.
+    std::string pictures;
+    for (int32_t slot = 0; slot < PCTTarget::kGridSlots; ++slot)
+        pictures += SetExtern("CAT_ShadToItem", Push(Quoted(std::to_string(slot) + "," + std::to_string(slot))));
+    const std::string shown = s.b.KeysTo(kCATKeysClip, true) + CallRoot("catFill") + CATFocusCrossing(true, "show");
     // A screen that answers "CAT_InitVisible" 1 (the inventory) shows from
-    // the start; the others wait for "catShow". The inventory has keys of
-    // its own (CatalogueInventoryKeys), so the buying keys stay off for it:
-    // one press, one answer.
+    // the start; the others wait for "catShow".
     const std::string initVisible = GetVar("_level0") + GetMember("CAT") + Push("s:\"_visible\"") + GetVar("extern") +
-                                    GetMember("CAT_InitVisible") + " ToNumber\n SetMember\n";
+                                    GetMember("CAT_InitVisible") + " ToNumber\n SetMember\n" + GetVar("_level0") +
+                                    GetMember("CAT") + GetMember("_visible") + " BranchIfFalse catInitHidden\n" +
+                                    CallRoot("catShown") + " catInitHidden:\n";
     const std::string functions =
-        RootFunction("catShow", "",
-                     visible("1") + GetVar("extern") + GetMember("CAT_NewInv") + " ToNumber\n BranchIfTrue catShowKeys\n" +
-                         DemoCATKeysTo("on") + " catShowKeys:\n" + CallRoot("catFill") + s.b.PlayAnswer("fn_show")) +
-        RootFunction("catHide", "", visible("0") + DemoCATKeysTo("off") + s.b.PlayAnswer("fn_hide")) + initVisible +
-        CatalogueInventoryKeys();
-    return s.Write(files, functions, false);
+        RootFunction("catFill", "", pictures) + RootFunction("catShown", "", shown) +
+        RootFunction("catShow", "", visible("1") + CallRoot("catShown") + s.b.PlayAnswer("fn_show")) +
+        RootFunction("catHide", "",
+                     visible("0") + s.b.KeysTo(kCATKeysClip, false) + CATFocusCrossing(false, "hide") +
+                         s.b.PlayAnswer("fn_hide"));
+    return s.Write(files, CATFocusCrossing(false, "load") + functions + initVisible + CatalogueInventoryKeys(), false);
 }
 
 WriteStatus BuildDemoBBSFiles(const char*, std::vector<BigMemberFile>& files)

@@ -7,7 +7,15 @@
 // shops, a panel with its title, the 25 grid slots, the selection's
 // picture, name, description and price line, four rating icons and the
 // money, hidden until "catShow", which answers "CAT_ShowCallback", and
-// "catHide" "CAT_HideCallback"; "BBS", the sections menu shared by the
+// "catHide" "CAT_HideCallback"; while it shows, its cells take the focus,
+// select (the first cell before any has had the focus) and cancel
+// ("CAT_Cancel"), and it asks for every slot's picture ("CAT_ShadToItem"
+// "n,n") as it shows; shown over the food panel ("FCI"), the focus crosses
+// to the screen taking the input; a screen answering "CAT_InitVisible" 1
+// shows from the start, and one answering "CAT_NewInv" 1 (the inventory)
+// takes the next tab ("CAT_CurrTab") on 'c', a key the cells leave
+// alone, the focus back to none and the tab's slots asked again;
+// "BBS", the sections menu shared by the
 // catalogue and the plans, its title and two sections of picture slots
 // ("BBS_icn_0_00" to "_0_11" and "_1_00" to "_1_06") on buttons whose focus
 // writes "BBS_Hilite" ("section_index") and whose press "BBS_Hit", cancel
@@ -44,6 +52,10 @@ constexpr float kDemoBBHIconSize = 48.0f;
 // The catalogue's texts and picture slots, each at its place.
 std::vector<ScreenMovieField> DemoCATFields();
 std::vector<ScreenMoviePicture> DemoCATPictures();
+// The grid's 25 cells, "b0_0" to "b4_4" (column, row), each a button round
+// its picture slot "CAT_item00" ... "CAT_item24": the focus arriving writes
+// "CAT_Hi" with the cell's number, select "CAT_Accept".
+std::vector<ScreenMovieButton> DemoCATCellButtons();
 
 WriteStatus BuildDemoBBHFiles(const char* base, std::vector<BigMemberFile>& files);
 WriteStatus BuildDemoCATFiles(const char* base, std::vector<BigMemberFile>& files);

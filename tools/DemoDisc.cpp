@@ -609,7 +609,8 @@ WriteStatus WriteDemoDisc(const std::filesystem::path& root, const DemoDiscOptio
         });
     }
     if (options.silent) SilenceDemoDiscEntries(entries);
-    if (WriteStatus s = AddDemoGameDisc(entries, root, options.craftingBench, options.hutResources); !s.Ok()) return s;
+    const DemoLotExtras extras{options.craftingBench, options.kitchen, options.hutResources};
+    if (WriteStatus s = AddDemoGameDisc(entries, root, extras); !s.Ok()) return s;
     if (WriteStatus s = WriteResourceTree(entries, ResourceTreeOptions{}, root); !s.Ok()) return s;
     DiscFiles homeButton;
     if (WriteStatus s = AddHomeButtonFiles(homeButton); !s.Ok()) return s;

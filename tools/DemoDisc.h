@@ -32,6 +32,9 @@ struct DemoDiscOptions {
     // Lot 1 with the crafting bench and the stone axe's resources, for the
     // crafting run.
     bool craftingBench = false;
+    // Lot 1 with the refrigerator, the food object and the family's
+    // ingredients, for the cooking run.
+    bool kitchen = false;
     // The family holds the demo hut's resources (the hut-crafting run).
     bool hutResources = false;
 };

@@ -56,8 +56,10 @@ ScreenMovieTable DemoFCITable()
                          ScreenMovieWrite{},
                          {"FCI_Choice", "done"},
                          "qd:NewUIStrings:x:ok"});
+    // The game refreshes the panel once the plate has changed: the slots'
+    // names follow it.
     t.functions = {{"fciHide", kFCITweenFrames, "FCI_HideCallback"},
-                   {"fciRefresh", kFCITweenFrames, "FCI_RefreshCallback"}};
+                   {"fciRefresh", kFCITweenFrames, "FCI_RefreshCallback", "", 1.0f, 1.0f, {}, true}};
     t.keys = {{'t', "cancel", "FCI_Choice"}};
     return t;
 }

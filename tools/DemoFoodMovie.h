@@ -2,13 +2,13 @@
 // below the catalogue's panel with the plate's title icon, four plate slots
 // ("b0_0" ... "b3_0": a press writes "FCI_Choice" with the slot's number)
 // each showing its ingredient's icon ("FCI_option_icon_00" ...) and name
-// ("getloc:FCI_option_0" ..., asked again after each press), and "done"
-// ("b4_0": "FCI_Choice" "done"); 't' writes "FCI_Choice" "cancel". Once
-// loaded it reads "FCI_exists", the plate's slot count, whether done is on
-// and the highlighted slot. "fciHide" answers "FCI_HideCallback" and
-// "fciRefresh" "FCI_RefreshCallback" after a short tween. The ingredient
-// grid is the catalogue movie's ("CAT"), which the food screen shows with
-// it. DemoFoodPDARows are its texts for the disc's "PDAStrings".
+// ("getloc:FCI_option_0" ..., asked again after each press and as
+// "fciRefresh" is called), and "done" ("b4_0": "FCI_Choice" "done"); 't'
+// writes "FCI_Choice" "cancel". Once loaded it reads "FCI_exists", the
+// plate's slot count, whether done is on and the highlighted slot.
+// "fciHide" answers "FCI_HideCallback" and "fciRefresh"
+// "FCI_RefreshCallback" after a short tween. The ingredient grid is the
+// catalogue movie's ("CAT"), which the food screen shows with it. DemoFoodPDARows are its texts for the disc's "PDAStrings".
 #pragma once
 
 #include "tools/BigWriter.h"

@@ -35,7 +35,8 @@ namespace {
 // household, every one of them choosing for itself but the one the player
 // steers, at first the first, whom live play selects; the naming type is
 // there for the game's naming check. The crafting run's disc adds the
-// crafting bench (BuildDemoDefaultNgh).
+// crafting bench, the cooking run's the kitchen and the hut-crafting run's
+// the hut's resources (BuildDemoDefaultNgh).
 constexpr DemoWorldSize kGameDiscWorld{
     .controlPerson = false, .namingType = true, .selectableHousehold = true, .familyInventory = true};
 // The simulator's generators are seeded from the clock at start-up; the
@@ -264,11 +265,12 @@ WriteStatus AddDemoGameEntries(std::vector<ResourceEntry>& entries)
     return AddGameDiscDatasets(entries);
 }
 
-WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file, bool craftingBench, bool hutResources)
+WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file, DemoLotExtras extras)
 {
     DemoWorldSize world = kGameDiscWorld;
-    world.crafting = craftingBench;
-    world.hutResources = hutResources;
+    world.crafting = extras.craftingBench;
+    world.kitchen = extras.kitchen;
+    world.hutResources = extras.hutResources;
     DemoDataSet data(world);
     if (!data.Ok()) return data.Status();
     Globs::Startup();
@@ -288,12 +290,12 @@ WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file, bool craftingBench, 
     return status;
 }
 
-WriteStatus AddDemoGameDisc(std::vector<ResourceEntry>& entries, const std::filesystem::path& root, bool craftingBench,
-                            bool hutResources)
+WriteStatus AddDemoGameDisc(std::vector<ResourceEntry>& entries, const std::filesystem::path& root,
+                            DemoLotExtras extras)
 {
     if (WriteStatus s = AddDemoGameEntries(entries); !s.Ok()) return s;
     DiscFiles files;
-    if (WriteStatus s = BuildDemoDefaultNgh(files[kDemoDefaultNghName], craftingBench, hutResources); !s.Ok())
+    if (WriteStatus s = BuildDemoDefaultNgh(files[kDemoDefaultNghName], extras); !s.Ok())
         return WriteStatus::Failure(std::string(kDemoDefaultNghName) + ": " + s.Message());
     return WriteDiscFilesToHost(files, root);
 }

@@ -17,7 +17,9 @@
 // default neighbourhood file, lot 1 saved to load at the simulator's medium
 // speed; the same bytes on every run. With the crafting bench, lot 1 also
 // holds the bench and the family the stone axe's resources
-// (DemoWorldSize::crafting), for the crafting run alone: every other run's
+// (DemoWorldSize::crafting), for the crafting run alone; with the kitchen,
+// the refrigerator, the food object and the family's ingredients
+// (DemoWorldSize::kitchen), for the cooking run alone: every other run's
 // lot stays as it is. The calling thread must be able to run
 // the simulator (the named heaps carved, as in the game and the tests).
 #pragma once
@@ -34,9 +36,16 @@ inline constexpr const char* kDemoDefaultNghName = "DEFAULT.NGH";
 
 WriteStatus AddDemoGameEntries(std::vector<ResourceEntry>& entries);
 
-WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file, bool craftingBench = false, bool hutResources = false);
+// What lot 1 and the family hold beyond the other runs'.
+struct DemoLotExtras {
+    bool craftingBench = false;
+    bool kitchen = false;
+    bool hutResources = false;
+};
+
+WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file, DemoLotExtras extras = {});
 
 // Both: the entries appended, and the default neighbourhood written under
 // the disc folder root.
 WriteStatus AddDemoGameDisc(std::vector<ResourceEntry>& entries, const std::filesystem::path& root,
-                            bool craftingBench = false, bool hutResources = false);
+                            DemoLotExtras extras = {});

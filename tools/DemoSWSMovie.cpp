@@ -66,13 +66,6 @@ std::string SWSReadNumber(const std::string& variable)
     return GetVar("extern") + GetMember(variable) + " ToNumber\n";
 }
 
-// The keys' clip stops at its frame "on", holding the key-press blocks, or
-// "off", empty.
-std::string SWSKeysTo(const char* frame)
-{
-    return Push(Quoted(frame) + " i:1") + SWSMember("keys") + Push("s:\"gotoAndStop\"") + " CallMethod\n Pop\n";
-}
-
 // A cell: its plate, and inside it its picture slot, which the host draws
 // with the picture the switcher installs under the slot's name.
 int32_t SWSCell(ScreenMovieBuilder& b, int32_t column, int32_t row)
@@ -140,7 +133,7 @@ std::string SWSShowListing(const ScreenMovieBuilder& b)
         }
     }
     listing += SWSSetOn("hc", SWSReadNumber("SWS_highlight_start")) + SWSSetOn("hr", Push("i:0")) +
-               SWSReportHighlight() + CallRoot("swsPaint") + SWSSetOn("_visible", Push("b:1")) + SWSKeysTo("on") +
+               SWSReportHighlight() + CallRoot("swsPaint") + SWSSetOn("_visible", Push("b:1")) + b.KeysTo("keys", true) +
                b.PlayAnswer("fn_show");
     return listing;
 }
@@ -151,18 +144,13 @@ std::string SWSShowListing(const ScreenMovieBuilder& b)
 // quiet while the switcher does not take the buttons.
 int32_t SWSKeys(ScreenMovieBuilder& b)
 {
-    KelWriterControl blocks =
-        b.KeyPressBlocks(1, {{int32_t('x'), b.Writes({"SWS_delete_action"})}, {int32_t('t'), b.Writes({"SWS_Cancel"})}});
-    KelWriterCharacter keys = KelWriterCharacter::Of(KelCharacterType_Sprite);
-    keys.frames = {{KelWriterControl::Label("off"), KelWriterControl::DoAction(" Stop\n")},
-                   {KelWriterControl::Label("on"), std::move(blocks), KelWriterControl::DoAction(" Stop\n")}};
-    return b.Add(std::move(keys));
+    return b.SwitchedKeys({{int32_t('x'), b.Writes({"SWS_delete_action"})}, {int32_t('t'), b.Writes({"SWS_Cancel"})}});
 }
 
 std::string SWSFunctionsListing(const ScreenMovieBuilder& b)
 {
     return RootFunction("swsPaint", "", SWSPaintListing()) + RootFunction("swsShow", "", SWSShowListing(b)) +
-           RootFunction("swsHide", "", SWSSetOn("_visible", Push("b:0")) + SWSKeysTo("off") + b.PlayAnswer("fn_hide")) +
+           RootFunction("swsHide", "", SWSSetOn("_visible", Push("b:0")) + b.KeysTo("keys", false) + b.PlayAnswer("fn_hide")) +
            RootFunction("swsSel", "c, r",
                         SWSSetOn("hc", GetVar("c") + " ToNumber\n") + SWSSetOn("hr", GetVar("r") + " ToNumber\n") +
                             SWSReportHighlight() + CallRoot("swsPaint"));

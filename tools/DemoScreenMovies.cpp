@@ -439,6 +439,14 @@ constexpr const char* kRootListing = R"( Push s:"els" i:0
     StringAdd
     Push b:0
     SetMember
+    Push s:"quiet"
+    GetVariable
+    Push s:"a"
+    GetVariable
+    Push s:"v"
+    StringAdd
+    Push u
+    SetMember
     Push s:"extern"
     GetVariable
     Push s:"USM_screen_unloaded" s:"a"
@@ -486,6 +494,26 @@ constexpr const char* kRootListing = R"( Push s:"els" i:0
     Push s:"0"
     StringEquals
     SetMember
+    Push s:"b"
+    GetVariable
+    Push s:"0"
+    StringEquals
+    BranchIfFalse keysOn
+    Push s:"off"
+    BranchAlways keysTo
+ keysOn:
+    Push s:"on"
+ keysTo:
+    Push i:1 s:"_root"
+    GetVariable
+    Push s:"a"
+    GetVariable
+    GetMember
+    Push s:"inputKeys"
+    GetMember
+    Push s:"gotoAndStop"
+    CallMethod
+    Pop
     BranchAlways end
  notHandles:
     Push s:"c"

@@ -10,7 +10,10 @@
 // and reports the screen loaded. Select, cancel, up and down set the
 // screen's "_X_BUTTON", "_CANCEL_BUTTON", "_DPAD_UP" and "_DPAD_DOWN",
 // unless the root has the screen's input off ("SetHandlesInput" with "0",
-// or suspended).
+// or suspended). With its input off, a screen's clip "inputKeys" (a table
+// screen's keys, tools/ScreenMovieBuilder.h) goes to its frame "off" and
+// with it on to "on", so a screen left up without input lets another take
+// its keys.
 #pragma once
 
 #include "tools/BigWriter.h"

@@ -311,6 +311,7 @@ AssembledTree Cook()
 
 // The refrigerator's "Mix": the player's own dish.
 constexpr uint16_t kMixTree = 312;
+constexpr int16_t kMixMinAutonomy = 99;
 constexpr int16_t kHudModeScreen = 0;
 
 // At the refrigerator's slot 0: temp 2 finds the lot's first food object,
@@ -351,8 +352,14 @@ ObjectDataTreeTable CookTable()
     mix.actionTreeID = int16_t(kMixTree);
     mix.resID = int16_t(kInteractionEntry + 1);
     mix.name = u"Mix";
-    // It advertises nothing, so only the player's choice runs it.
+    // The menu lists the entries by their order index: a copy of "Cook"'s
+    // would list "Cook" twice.
+    mix.orderIndex = 1;
+    // It advertises nothing and asks more autonomy than any person has, so
+    // only the player's choice runs it: a person's own would open the food
+    // screen and hold the refrigerator.
     mix.ads = {};
+    mix.minAutonomy = kMixMinAutonomy;
     table.entries = {entry, mix};
     return table;
 }
@@ -877,13 +884,17 @@ WriteStatus PlaceObject(int32_t guid, int32_t i, const std::string& what)
     return PlaceOnTile(*module, *obj, 2 + 2 * (i % 20), row, what);
 }
 
-// The refrigerator and the food object take the grid's next two places,
-// made after the people so every other object keeps its id; the family
-// gets its ingredients.
-WriteStatus PlaceKitchen(const DemoWorldSize& size, FamilyImpl& family)
+// The refrigerator and the food object on their tiles, made after the
+// people so every other object keeps its id; the family gets its
+// ingredients.
+WriteStatus PlaceKitchen(FamilyImpl& family)
 {
-    WriteStatus placed = PlaceObject(kRefrigeratorGUID, size.objects, "the refrigerator");
-    if (placed.Ok()) placed = PlaceObject(kFoodObjectGUID, size.objects + 1, "the food object");
+    ObjectModule* const module = GetObjectModule();
+    cXObject* const fridge = MakeObject(kRefrigeratorGUID);
+    cXObject* const food = MakeObject(kFoodObjectGUID);
+    if (!fridge || !food) return WriteStatus::Failure("the kitchen's objects cannot be made");
+    WriteStatus placed = PlaceOnTile(*module, *fridge, kRefrigeratorTileX, kKitchenTileY, "the refrigerator");
+    if (placed.Ok()) placed = PlaceOnTile(*module, *food, kFoodObjectTileX, kKitchenTileY, "the food object");
     if (!placed.Ok()) return placed;
     InventoryItems* const inventory = family.GetInventory();
     for (const demo_kitchen::Stock& s : demo_kitchen::kFamilyStock) inventory->AddTokenItem(s.ingredient, s.units);
@@ -971,7 +982,7 @@ WriteStatus PopulateLotOne(const DemoWorldSize& size)
         hood->SavePersistentData(person);
     }
     if (size.kitchen) {
-        if (WriteStatus placed = PlaceKitchen(size, *family); !placed.Ok()) return placed;
+        if (WriteStatus placed = PlaceKitchen(*family); !placed.Ok()) return placed;
     }
     if (size.crafting) {
         if (WriteStatus placed = PlaceCrafting(*family); !placed.Ok()) return placed;

@@ -130,6 +130,11 @@ constexpr int16_t kCookMealKind = 1, kCookIngredients = 2;
 // food object for a single meal (the "mix" mode kMixHudMode) of up to
 // kMixLevel ingredients, and waits until the screen closes.
 constexpr int16_t kMixHudMode = 12, kMixLevel = 4;
+// The refrigerator stands behind the first member, a few steps back where
+// live play starts, the food object beside it; clear of the hut, of the
+// object rows and of the crafting bench.
+constexpr int32_t kRefrigeratorTileX = PersonStartX(0), kKitchenTileY = kPeopleRow + 4;
+constexpr int32_t kFoodObjectTileX = kRefrigeratorTileX + 2;
 
 // Crafting. The crafting bench is a rock bench (kind of craft 27): its one
 // interaction, "Craft", opens the crafting screen for it (custom screen 4,

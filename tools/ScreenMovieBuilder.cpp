@@ -235,6 +235,49 @@ KelWriterControl ScreenMovieBuilder::Keys(int32_t depth)
     return KeyEvents(depth, listings);
 }
 
+int32_t ScreenMovieBuilder::SwitchedKeys(const std::vector<std::pair<int32_t, std::string>>& listings)
+{
+    KelWriterCharacter keys = KelWriterCharacter::Of(KelCharacterType_Sprite);
+    keys.frames = {{KelWriterControl::Label("off"), KelWriterControl::DoAction(" Stop\n")},
+                   {KelWriterControl::Label("on"), KeyPressBlocks(1, listings), KelWriterControl::DoAction(" Stop\n")}};
+    return Add(std::move(keys));
+}
+
+std::string ScreenMovieBuilder::KeysTo(const std::string& clip, bool on) const
+{
+    return Push(Quoted(on ? "on" : "off") + " i:1") + GetVar("_level0") + GetMember(m_code) + GetMember(clip) +
+           Push("s:\"gotoAndStop\"") + " CallMethod\n Pop\n";
+}
+
+int32_t ScreenMovieBuilder::FocusButton(const ScreenMovieButton& button, int32_t index)
+{
+    KelWriterCharacter c = KelWriterCharacter::Of(KelCharacterType_Button);
+    // With the focus (its over state) or pressed, it shows highlighted.
+    c.buttonRecords = {{KelCharacterButtonRecordState_Up | KelCharacterButtonRecordState_HitTest,
+                        Rectangle(button.w, button.h, button.colour), 1},
+                       {KelCharacterButtonRecordState_Over | KelCharacterButtonRecordState_Down,
+                        Rectangle(button.w, button.h, kScreenMovieSelectedColour), 1}};
+    // The focus arriving is the roll-over; the screen keeps which button
+    // has it for the select key.
+    std::string listing =
+        GetVar("_level0") + GetMember(m_code) + " Push s:\"focus\" i:" + std::to_string(index) + "\n SetMember\n";
+    if (!button.rollOver.variable.empty()) listing += Writes(button.rollOver);
+    c.conditions.push_back({kScreenConditionRollOver, listing});
+    return Add(std::move(c));
+}
+
+std::string ScreenMovieBuilder::SelectPresses(const std::vector<ScreenMovieButton>& buttons)
+{
+    std::string select;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i].press.variable.empty()) continue;
+        const std::string other = "other" + std::to_string(i);
+        select += GetVar("_level0") + GetMember(m_code) + GetMember("focus") + " Push i:" + std::to_string(i) +
+                  "\n Equals2\n BranchIfFalse " + other + "\n" + Writes(buttons[i].press) + other + ":\n";
+    }
+    return select;
+}
+
 int32_t ScreenMovieBuilder::KeyButton(const std::vector<std::pair<int32_t, std::string>>& listings)
 {
     const int32_t empty = Add(KelWriterCharacter::Of(KelCharacterType_Sprite));
@@ -403,6 +446,16 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
         const float x = box.centred ? -box.w / 2.0f : 0.0f, y = box.centred ? -box.h / 2.0f : 0.0f;
         place(b.Clip(b.Rectangle(box.w, box.h, box.colour, x, y)), box.at, box.name, box.scale);
     }
+    // The buttons under the texts: a field on a plate (a slot's name) shows.
+    for (const ScreenMovieButton& button : t.buttons) {
+        place(b.FocusButton(button, int32_t(&button - t.buttons.data())), button.at, button.name);
+        if (button.label.empty()) continue;
+        ScreenMovieElement label;
+        label.font = std::min(kScreenLabelFont, button.h - 2.0f * kScreenLabelInset);
+        label.text = button.label;
+        place(b.Text(label, button.w - kScreenLabelInset, button.h),
+              {button.at.x + kScreenLabelInset, button.at.y + kScreenLabelInset}, "");
+    }
     std::string askInit, ask;
     for (const ScreenMovieField& f : t.fields) {
         ScreenMovieElement e;
@@ -436,27 +489,6 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
     const std::string askAgain =
         ask.empty() ? ""
                     : " Push i:0\n" + GetVar("_level0") + " Push " + Quoted(askAgainName) + "\n CallMethod\n Pop\n";
-    for (const ScreenMovieButton& button : t.buttons) {
-        KelWriterCharacter c = KelWriterCharacter::Of(KelCharacterType_Button);
-        // With the focus (its over state) or pressed, it shows highlighted.
-        c.buttonRecords = {{KelCharacterButtonRecordState_Up | KelCharacterButtonRecordState_HitTest,
-                            b.Rectangle(button.w, button.h, button.colour), 1},
-                           {KelCharacterButtonRecordState_Over | KelCharacterButtonRecordState_Down,
-                            b.Rectangle(button.w, button.h, kScreenMovieSelectedColour), 1}};
-        // The focus arriving is the roll-over; the screen keeps which
-        // button has it for the select key.
-        const std::string index = std::to_string(&button - t.buttons.data());
-        std::string over = GetVar("_level0") + GetMember(t.code) + " Push s:\"focus\" i:" + index + "\n SetMember\n";
-        if (!button.rollOver.variable.empty()) over += b.Writes(button.rollOver);
-        c.conditions.push_back({kScreenConditionRollOver, over});
-        place(b.Add(std::move(c)), button.at, button.name);
-        if (button.label.empty()) continue;
-        ScreenMovieElement label;
-        label.font = std::min(kScreenLabelFont, button.h - 2.0f * kScreenLabelInset);
-        label.text = button.label;
-        place(b.Text(label, button.w - kScreenLabelInset, button.h),
-              {button.at.x + kScreenLabelInset, button.at.y + kScreenLabelInset}, "");
-    }
     std::vector<std::string> pictures;
     for (const ScreenMoviePicture& picture : t.pictures) {
         place(b.Clip(b.Rectangle(picture.w, picture.h, kScreenPicturePlaceholder)), picture.at, picture.name);
@@ -472,14 +504,8 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
         clip.frames = {{call}, {call}};
         place(b.Add(std::move(clip)), {}, "");
     }
-    std::string select;
-    for (const ScreenMovieButton& button : t.buttons) {
-        if (button.press.variable.empty()) continue;
-        const std::string other = "other" + std::to_string(&button - t.buttons.data());
-        select += GetVar("_level0") + GetMember(t.code) + GetMember("focus") +
-                  " Push i:" + std::to_string(&button - t.buttons.data()) + "\n Equals2\n BranchIfFalse " + other +
-                  "\n" + b.Writes(button.press) + other + ":\n";
-    }
+    const std::string select = b.SelectPresses(t.buttons);
+    bool switchedKeys = false;
     if (!t.keys.empty() || !select.empty()) {
         std::vector<std::pair<int32_t, std::string>> listings;
         if (!select.empty()) listings.emplace_back(kScreenSelectKey, select + askAgain);
@@ -487,10 +513,17 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
             const bool own = !k.suffix.empty() && k.suffix.front() == '_';
             listings.emplace_back(k.key, b.Writes({own ? variables + k.suffix : k.suffix, k.value}) + askAgain);
         }
-        places.push_back(b.KeyEvents(int32_t(places.size()) + 1, listings));
+        // Keys the game can take away while the screen stays up: off, they
+        // leave the presses to a screen that takes input in its place.
+        switchedKeys = ScreenTakesInput(t.code);
+        if (switchedKeys)
+            place(b.SwitchedKeys(listings), {}, kScreenInputKeysClip);
+        else
+            places.push_back(b.KeyEvents(int32_t(places.size()) + 1, listings));
     }
     std::string loaded =
         ScreenRegistrationListing(t.code, placed, "", false, variables) + PictureSlots(pictures) + askInit;
+    if (switchedKeys) loaded += b.KeysTo(kScreenInputKeysClip, true);
     if (!ask.empty()) loaded += RootFunction(askAgainName, "", ask);
     if (!t.everyFrame.empty()) loaded += RootFunction(everyFrameName, "", t.everyFrame);
     for (const std::string& read : t.reads) loaded += GetVar("extern") + GetMember(read) + " Pop\n";
@@ -499,7 +532,8 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
         // while it was away.
         const std::string write =
             f.started.variable.empty() ? "" : SetExtern(f.started.variable, " Push " + Quoted(f.started.value) + "\n");
-        const std::string started = ScreenShown(t.code, f) + (f.screenVisible == 1 ? askAgain : "") + write;
+        const std::string again = f.asksAgain || f.screenVisible == 1 ? askAgain : "";
+        const std::string started = ScreenShown(t.code, f) + again + write;
         if (f.frames == 0) {
             const std::string answer = SetExtern(f.answer, " Push s:\"1\"\n");
             loaded += RootFunction(f.name, "", started + ScreenHidden(t.code, f) + answer);

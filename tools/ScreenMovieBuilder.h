@@ -40,6 +40,10 @@
 #include <utility>
 #include <vector>
 
+// The clip holding a table screen's keys, which the root turns off while
+// the game has the screen take no input.
+inline constexpr const char* kScreenInputKeysClip = "inputKeys";
+
 // An option's plate, plain and highlighted, as 0xAARRGGBB.
 constexpr uint32_t kScreenMovieOptionColour = 0xFF5A5A5Au;
 constexpr uint32_t kScreenMovieSelectedColour = 0xFFD0A020u;
@@ -93,17 +97,21 @@ struct ScreenMovieBox {
 // no arguments. The call writes started (when named); after frames frames
 // it writes answer "1". When box names one of the screen's boxes, the
 // box's scale goes from fromScale (at the call) to toScale over those
-// frames. A call while it runs starts it again.
+// frames. A call while it runs starts it again. One that asks again has
+// the fields asked on press ask again as it is called, for a game that
+// calls it once what they show has changed.
 struct ScreenMovieFunction {
     ScreenMovieFunction(std::string name_, int32_t frames_, std::string answer_, std::string box_ = "",
-                        float fromScale_ = 1.0f, float toScale_ = 1.0f, ScreenMovieWrite started_ = {})
+                        float fromScale_ = 1.0f, float toScale_ = 1.0f, ScreenMovieWrite started_ = {},
+                        bool asksAgain_ = false)
         : name(std::move(name_)),
           frames(frames_),
           answer(std::move(answer_)),
           box(std::move(box_)),
           fromScale(fromScale_),
           toScale(toScale_),
-          started(std::move(started_))
+          started(std::move(started_)),
+          asksAgain(asksAgain_)
     {
     }
     std::string name;
@@ -112,6 +120,7 @@ struct ScreenMovieFunction {
     std::string box;
     float fromScale = 1.0f, toScale = 1.0f;
     ScreenMovieWrite started;
+    bool asksAgain = false;
     // The whole screen shown as the call starts (1), its texts asked again,
     // or hidden as it answers (0); -1 leaves it as it is.
     int32_t screenVisible = -1;
@@ -290,6 +299,19 @@ public:
     // first. A condition holds seven bits of key: a character, or a
     // KelInputType below 128.
     int32_t KeyButton(const std::vector<std::pair<int32_t, std::string>>& listings);
+    // A clip whose key-press blocks run each listing only while it stands
+    // on its frame "on"; on "off", where it starts, it takes no key. Every
+    // turn on adds it after the clips taking keys already.
+    int32_t SwitchedKeys(const std::vector<std::pair<int32_t, std::string>>& listings);
+    // The lines turning the screen's SwitchedKeys clip of that name on or off.
+    std::string KeysTo(const std::string& clip, bool on) const;
+    // A button of the screen's grid (ScreenMovieButton's): the focus
+    // arriving keeps index as the screen's "focus" and writes the button's
+    // roll-over.
+    int32_t FocusButton(const ScreenMovieButton& button, int32_t index);
+    // The select key's lines: the press of the button, of those given in
+    // their index order, that has the screen's focus.
+    std::string SelectPresses(const std::vector<ScreenMovieButton>& buttons);
     // A clip that writes answer "1" frames frames after the lines
     // PlayAnswer(name) play it (again from its start when it runs), for a
     // function the screen defines itself; placed on the screen's main

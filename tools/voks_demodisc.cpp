@@ -1,11 +1,13 @@
 // voks-demodisc DIR [--without-movie NAME] [--without-people-art]
-// [--with-crafting-bench] [--with-hut-resources] [--silent]:
+// [--with-crafting-bench] [--with-kitchen] [--with-hut-resources] [--silent]:
 // writes the demo data set's disc into the folder DIR, for `voks --disc
 // DIR`, without the interface movie NAME when asked (the runs that show a
 // missing movie), without the people's clips and bodies (the runs whose
 // people must do without them), with the crafting bench on lot 1 (the
-// crafting run), with the demo hut's resources in the family's inventory
-// (the hut-crafting run), and with every sound silent when asked (the
+// crafting run), with the kitchen on lot 1 (the cooking run: left out of
+// the other runs, whose hungry people would cook), with the demo hut's
+// resources in the family's inventory (the hut-crafting run), and with
+// every sound silent when asked (the
 // runs that show that what is heard comes from the disc's sounds alone). The
 // game's default neighbourhood is built by running the simulator, so the
 // program carves the heaps and runs as the game's application thread, as
@@ -29,6 +31,8 @@ int main(int argc, char** argv)
             options.withoutPeopleArt = true;
         } else if (std::strcmp(argv[i], "--with-crafting-bench") == 0 && !options.craftingBench) {
             options.craftingBench = true;
+        } else if (std::strcmp(argv[i], "--with-kitchen") == 0 && !options.kitchen) {
+            options.kitchen = true;
         } else if (std::strcmp(argv[i], "--with-hut-resources") == 0 && !options.hutResources) {
             options.hutResources = true;
         } else if (std::strcmp(argv[i], "--without-movie") == 0 && i + 1 < argc && options.withoutMovie.empty()) {
@@ -39,7 +43,7 @@ int main(int argc, char** argv)
     }
     if (usage) {
         std::fprintf(stderr, "usage: voks-demodisc DIR [--without-movie NAME] [--without-people-art] "
-                             "[--with-crafting-bench] [--with-hut-resources] [--silent]\n");
+                             "[--with-crafting-bench] [--with-kitchen] [--with-hut-resources] [--silent]\n");
         return 2;
     }
     if (!ENgcEngine::InitMemoryManager()) {

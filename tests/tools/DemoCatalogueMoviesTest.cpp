@@ -63,51 +63,73 @@ TEST_F(DemoCatalogueMoviesTest, TheCatalogueShowsAndHidesOnItsCallsAndAnswersEac
     EXPECT_EQ(Written("CAT_HideCallback"), std::vector<std::string>{"1"});
 }
 
-// Only a screen that answers "CAT_NewInv" 1, the inventory, fills the grid
-// and takes the keys; it shows at once when it answers "CAT_InitVisible" 1.
-TEST_F(DemoCatalogueMoviesTest, TheInventoryShowsAtOnceFillsTheGridAndTakesTheKeys)
+// The cells take the focus, select and cancel only while the catalogue
+// shows; as it shows it asks for every slot's picture.
+TEST_F(DemoCatalogueMoviesTest, TheGridsCellsTakeTheFocusAndSelectOnlyWhileTheCatalogueShows)
+{
+    LoadScreenMovie("CAT", BuildDemoCATFiles, {{"CAT_exists", "loaded"}});
+    ASSERT_EQ(DemoCATCellButtons().size(), 25u);
+    EXPECT_NE(Clip("CAT.b4_4"), nullptr);
+    EXPECT_FLOAT_EQ(Property("CAT.b2_1", KelProp_X) + 3.0f, Property("CAT.CAT_item07", KelProp_X))
+        << "cell 7 frames slot 7";
+    m_host->sets.clear();
+    Press(KelInputType('x'));
+    Press(KelInputType('t'));
+    EXPECT_TRUE(m_host->sets.empty()) << "hidden, the catalogue takes no key";
+
+    Call("catShow");
+    std::vector<std::string> shown;
+    for (int32_t slot = 0; slot < 25; ++slot) shown.push_back(std::to_string(slot) + "," + std::to_string(slot));
+    EXPECT_EQ(Written("CAT_ShadToItem"), shown);
+    Press(KelInputType('x'));
+    EXPECT_EQ(Written("CAT_Hi"), std::vector<std::string>{"0"}) << "before any focus, select takes the first cell";
+    EXPECT_TRUE(WasSet("CAT_Accept"));
+    m_host->sets.clear();
+    Press(KelInputType_Right);
+    const std::vector<std::string> first = Written("CAT_Hi");
+    ASSERT_FALSE(first.empty()) << "a cell takes the focus";
+    Press(KelInputType_Down);
+    const std::vector<std::string> moved = Written("CAT_Hi");
+    ASSERT_EQ(moved.size(), first.size() + 1);
+    EXPECT_EQ(std::stoi(moved.back()), std::stoi(first.back()) + 5) << "down is the next row of five";
+    Press(KelInputType('x'));
+    EXPECT_TRUE(WasSet("CAT_Accept"));
+    Press(KelInputType('t'));
+    EXPECT_TRUE(WasSet("CAT_Cancel"));
+    Press(KelInputType('c'));
+    EXPECT_FALSE(WasSet("CAT_CurrTab")) << "only the inventory steps its tabs";
+
+    Call("catHide");
+    m_host->sets.clear();
+    Press(KelInputType('x'));
+    EXPECT_FALSE(WasSet("CAT_Accept")) << "hidden again, select is not the grid's";
+}
+
+// The inventory shows at once, fills its grid, and takes the next tab on
+// 'c', a key the cells' focus leaves alone; each press of select or cancel
+// answers once.
+TEST_F(DemoCatalogueMoviesTest, TheInventoryShowsAtOnceAndStepsItsTabsOnC)
 {
     LoadScreenMovie("CAT", BuildDemoCATFiles,
                     {{"CAT_exists", "loaded"}, {"CAT_InitVisible", "1"}, {"CAT_NewInv", "1"}});
     EXPECT_FLOAT_EQ(Property("CAT", KelProp_Visible), 1.0f);
-    const std::vector<std::string> cells = Written("CAT_ShadToItem");
-    ASSERT_EQ(cells.size(), 25u);
-    EXPECT_EQ(cells.front(), "0,0");
-    EXPECT_EQ(cells.back(), "24,24");
+    EXPECT_EQ(Written("CAT_ShadToItem").size(), 25u);
 
     m_host->sets.clear();
-    Press(KelInputType_Right);
+    Press(KelInputType('c'));
     EXPECT_EQ(Written("CAT_CurrTab"), std::vector<std::string>{"1"});
-    EXPECT_EQ(Written("CAT_Hi"), std::vector<std::string>{"0"});
     EXPECT_EQ(Written("CAT_ShadToItem").size(), 25u) << "the new tab's cells";
     Press(KelInputType_Right);
+    EXPECT_EQ(Written("CAT_CurrTab").size(), 1u) << "the stick moves the focus, not the tab";
+    EXPECT_GT(Written("CAT_Hi").size(), 1u) << "after the tab's first cell, a cell takes the focus";
+    Press(KelInputType('c'));
     EXPECT_EQ(Written("CAT_CurrTab"), (std::vector<std::string>{"1", "2"}));
-    Call("catShow");
-    Frames(2);
-    Press(KelInputType(int32_t('x')));
-    EXPECT_EQ(Written("CAT_Accept").size(), 1u) << "the buying keys stay off";
-    Press(KelInputType(int32_t('t')));
-    EXPECT_EQ(Written("CAT_Cancel").size(), 1u);
-}
-
-TEST_F(DemoCatalogueMoviesTest, AnotherCatalogueScreenWaitsForItsShowAndBuysWithItsOwnKeys)
-{
-    LoadScreenMovie("CAT", BuildDemoCATFiles, {{"CAT_exists", "loaded"}, {"CAT_InitVisible", "0"}, {"CAT_NewInv", ""}});
-    EXPECT_FLOAT_EQ(Property("CAT", KelProp_Visible), 0.0f);
-    Call("catShow");
-    Frames(2);
-    Press(KelInputType_Right);
-    for (const char* name : {"CAT_ShadToItem", "CAT_CurrTab"}) EXPECT_FALSE(WasSet(name)) << name;
-    // Buying takes the first cell, and each press answers once.
-    Press(KelInputType(int32_t('x')));
-    EXPECT_EQ(Written("CAT_Hi"), std::vector<std::string>{"0"});
+    m_host->sets.clear();
+    Press(KelInputType('x'));
+    EXPECT_EQ(Written("CAT_Hi"), std::vector<std::string>{"0"}) << "a new tab's select takes its first cell";
     EXPECT_EQ(Written("CAT_Accept").size(), 1u);
-    Press(KelInputType(int32_t('t')));
+    Press(KelInputType('t'));
     EXPECT_EQ(Written("CAT_Cancel").size(), 1u);
-    Call("catHide");
-    Frames(2);
-    Press(KelInputType(int32_t('x')));
-    EXPECT_EQ(Written("CAT_Accept").size(), 1u) << "hidden, the keys are off";
 }
 
 TEST_F(DemoCatalogueMoviesTest, TheSectionsMenuReadsItsConfigurationAndAsksForItsIcons)

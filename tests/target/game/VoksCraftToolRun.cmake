@@ -28,22 +28,7 @@ endif()
 
 # One pick, Z's "Craft", queued on the selected person, and the bench's
 # tree (311) starting on it.
-string(REGEX MATCHALL "pick: frame [0-9]+ [^\n]*" picks "${text}")
-list(LENGTH picks count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "${count} picks, not one:\n${picks}")
-endif()
-if(NOT picks MATCHES "^pick: frame 130[0-6] person ([0-9]+) queues \"Craft\" \\(entry 100\\) on object ([0-9]+)$")
-  message(FATAL_ERROR "the pick is not Z's \"Craft\": ${picks}")
-endif()
-set(person ${CMAKE_MATCH_1})
-set(bench ${CMAKE_MATCH_2})
-if(NOT text MATCHES "live play: selected person ${person} ")
-  message(FATAL_ERROR "\"Craft\" went to person ${person}, who is not the selected person:\n${text}")
-endif()
-if(NOT text MATCHES "action: frame 130[0-9] tick [0-9]+ person ${person} starts tree 311 on object ${bench}\n")
-  message(FATAL_ERROR "the bench's tree did not start on the person:\n${text}")
-endif()
+expect_one_pick("${text}" "130[0-6]" "Craft" 100 "130[0-9]" 311)
 
 # The family held two stones (token 70) and a stick (71) besides its first
 # things (the digging stick 74, three seeds 73 and two apples 301); the axe

@@ -127,6 +127,28 @@ function(expect_theme wav)
   message(STATUS "${heard}")
 endfunction()
 
+# The run's one menu pick: "name" (entry) queued on the selected person at
+# a frame matching frame, and its tree starting on the picked object at a
+# frame matching tree_frame; a failure ends the script.
+function(expect_one_pick text frame name entry tree_frame tree)
+  string(REGEX MATCHALL "pick: frame [0-9]+ [^\n]*" picks "${text}")
+  list(LENGTH picks count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "${count} picks, not one:\n${picks}")
+  endif()
+  if(NOT picks MATCHES "^pick: frame ${frame} person ([0-9]+) queues \"${name}\" \\(entry ${entry}\\) on object ([0-9]+)$")
+    message(FATAL_ERROR "the pick is not \"${name}\" at frame ${frame}: ${picks}")
+  endif()
+  set(person ${CMAKE_MATCH_1})
+  set(object ${CMAKE_MATCH_2})
+  if(NOT text MATCHES "live play: selected person ${person} ")
+    message(FATAL_ERROR "\"${name}\" went to person ${person}, who is not the selected person:\n${text}")
+  endif()
+  if(NOT text MATCHES "action: frame ${tree_frame} tick [0-9]+ person ${person} starts tree ${tree} on object ${object}\n")
+    message(FATAL_ERROR "tree ${tree} did not start on the person at object ${object}:\n${text}")
+  endif()
+endfunction()
+
 # A fresh demo disc in DISC, made with the voks-demodisc options given, with
 # no frames of an earlier run beside it; a failure ends the script.
 function(make_demo_disc)

@@ -135,7 +135,7 @@ endif()
 
 # The catalogue over the lot with the seating tab's icon for its title, and
 # the sell question over the box in hand.
-expect_colour(1321 200,250 48 56 72 "the catalogue's panel")
+expect_colour(1321 590,200 48 56 72 "the catalogue's panel, right of its texts")
 expect_colour(1321 72,76 99 240 210 "the seating tab's icon as the catalogue's title")
 expect_colour(1761 200,350 31 58 103 "the sell question's panel")
 expect_colour(1661 200,350 46 160 37 "the ground before the question")

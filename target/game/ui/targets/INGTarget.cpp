@@ -6,12 +6,15 @@
 // time-out cannot overwrite the answer before the flow deletes it.
 #include "target/game/ui/targets/INGTarget.h"
 
+#include "common/base/stdio/DbgTrace.h"
 #include "common/base/stdio/NumberRead.h"
 #include "common/engine/core/EControllerManager.h"
 #include "common/engine/core/FrameGlobals.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
 #include "target/game/simulator/machine/TreeReturnCode.h"
+#include "target/game/simulator/object/InventoryItems.h"
+#include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/object/cXObject.h"
 #include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/core/UIAUDIO.h"
@@ -26,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -456,6 +460,36 @@ void INGTarget::InstallMixShaders()
     }
 }
 
+// ---- The dish
+
+// Takes the plate's units and traces what a run can check of the dish: the
+// food object's dish, each ingredient's units before and after, and the
+// funds, which cooking leaves alone.
+void INGTarget::ConsumeAndTrace()
+{
+    constexpr int32_t kDishAttribute = 14;
+    const InventoryItems* const inventory = InventoryItems::GetTribeInventory();
+    const auto units = [inventory](int16_t id) { return inventory ? int(inventory->GetTokenItemCount(id)) : 0; };
+    int16_t ids[PlateManager::kNumSlots] = {};
+    int before[PlateManager::kNumSlots] = {};
+    int32_t count = 0;
+    for (int32_t slot = 0; slot < PlateManager::kNumSlots; ++slot) {
+        if (const IngredientToken ingredient = m_PlateManager.GetIngredient(slot)) {
+            ids[count] = ingredient.m_ID();
+            before[count++] = units(ingredient.m_ID());
+        }
+    }
+    const int32_t funds = GetSimulatorFunds();
+    m_PlateManager.ConsumeIngredients();
+    std::string text;
+    for (int32_t i = 0; i < count; ++i)
+        text += " " + std::to_string(ids[i]) + " x" + std::to_string(before[i]) + " to x" + std::to_string(units(ids[i]));
+    const cXObject* const food = GetObjectModule()->GetObjectFromID(int16_t(m_FoodObjectID));
+    ULMDbgTrace("ING: frame %u dish %d on object %d; units%s; funds %d, then %d\n", _framecount,
+                int(food ? food->GetAttr(kDishAttribute) : 0), int(m_FoodObjectID), text.c_str(), int(funds),
+                int(GetSimulatorFunds()));
+}
+
 // ---- Help
 
 void INGTarget::ShowHelp()
@@ -493,8 +527,9 @@ void INGTarget::EndDialog(bool makeDish)
         made = PlateManager::configure_object(int16_t(m_FoodObjectID), m_PlateManager.GetIngredient(0),
                                               m_PlateManager.GetIngredient(1), m_PlateManager.GetIngredient(2),
                                               m_PlateManager.GetIngredient(3));
-        if (made) m_PlateManager.ConsumeIngredients();
+        if (made) ConsumeAndTrace();
     }
+    if (!made) ULMDbgTrace("ING: frame %u no dish\n", _framecount);
     cXObject::SetOverrideDialogReturnCode(made ? kTrueComplete : kFalseComplete);
     StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_HUD);
     INGPlay(kCloseSound);

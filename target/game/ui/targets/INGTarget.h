@@ -98,6 +98,7 @@ private:
     char* UnavailableList();
     char16_t* IngredientText(bool name);
     char16_t* PlateSlotText(int32_t slot) const;
+    void ConsumeAndTrace();
 
     UIStringGenerator m_GridShaderTable{"CAT_item%s", kGridSlots, 2};
     UIStringGenerator m_MixShaderTable{"FCI_option_icon_%s", PlateManager::kNumSlots, 2};

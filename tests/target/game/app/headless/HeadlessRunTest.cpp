@@ -269,7 +269,9 @@ TEST_F(HeadlessRunTest, APersonCooksADishAloneAtTheRefrigerator)
 TEST_F(HeadlessRunTest, TheRefrigeratorsMixAsksForTheFoodScreen)
 {
     constexpr int32_t kMaxFrames = 2000, kMixEntry = 1;
-    HeadlessOptions options = LotOptions(3, 0);
+    // One person: others, hungry, would cook at the refrigerator and hold
+    // the slot the player's "Mix" goes to.
+    HeadlessOptions options = LotOptions(1, 0);
     options.kitchen = true;
     HeadlessSession session(options);
     ASSERT_TRUE(session.Prepare());

@@ -28,11 +28,13 @@
 #include "tools/TextureWriter.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <system_error>
 #include <string>
 #include <utility>
 #include <vector>
@@ -351,7 +353,9 @@ protected:
     void SetUp() override
     {
         DovVokRendererDrawTest::SetUp();
-        m_folder = ::testing::TempDir() + "npc-editor-host";
+        // Apart for each process: the default and sanitizer builds may run
+        // this test at the same time.
+        m_folder = ::testing::TempDir() + "npc-editor-host-" + std::to_string(getpid());
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
         OSSetHostFolder(m_folder.c_str());
@@ -361,9 +365,11 @@ protected:
     }
     void TearDown() override
     {
+        m_mediator.RemoveListener(&m_editorUnderTest);
         SetNghResFile(nullptr);
         OSSetHostFolder(nullptr);
-        std::filesystem::remove_all(m_folder);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
         DovVokRendererDrawTest::TearDown();
     }
     void AddUser(int16_t id, int32_t guid, const char16_t* first, const char16_t* last)

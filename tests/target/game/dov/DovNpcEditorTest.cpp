@@ -11,8 +11,8 @@
 #include "target/game/simulator/objectdata/Commander.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "target/game/ui/core/UIAUDIO.h"
+#include "tests/common/engine/core/Port0Pad.h"
 #include "tests/target/game/dov/DovWorld.h"
-#include "tests/target/game/dov/Port0Pad.h"
 #include "tests/target/game/dov/UserRecords.h"
 
 #include <gtest/gtest.h>

@@ -16,8 +16,8 @@
 #include "target/game/dov/DovVokState.h"
 #include "target/game/dov/VokModelMorvo.h"
 #include "target/game/simulator/utility/SimRandom.h"
+#include "tests/common/engine/core/Port0Pad.h"
 #include "tests/target/game/dov/BodyPartWorld.h"
-#include "tests/target/game/dov/Port0Pad.h"
 #include "tests/target/game/simulator/core/SoundPlayerOn.h"
 
 #include <gtest/gtest.h>

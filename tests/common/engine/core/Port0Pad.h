@@ -1,4 +1,4 @@
-// A scripted controller on port 0 for the character-creation tests: while
+// A scripted controller on port 0 for tests that read the pad: while
 // installed it is the pad the controller manager reads, with the buttons
 // of each frame set by Press; Remove (or the destructor) puts back the
 // pad and manager it found.

@@ -1,8 +1,8 @@
 #include "tools/DemoDovMovies.h"
 
-#include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/ui/targets/DOVArchetypeTarget.h"
 #include "target/game/ui/targets/DOVGridTarget.h"
+#include "target/game/ui/targets/DOVTargetMorvo.h"
 #include "tools/DemoPictures.h"
 #include "tools/DemoScreenMovies.h"
 #include "tools/TextureWriter.h"

@@ -52,7 +52,9 @@ constexpr int32_t kModeFamilyStage = 6;
 constexpr int32_t kModeNewMember = 7;
 constexpr int32_t kModeFashionOnly = 9;
 
-constexpr const char* kGetNames[] = {"CMU_exists"};
+// The movie's reads answer blocks of this size.
+constexpr uint32_t kAnswerSize = 32;
+constexpr const char* kGetNames[] = {"CMU_exists", "CMU_init_choices"};
 constexpr const char* kSetNames[] = {"K2Y_done"};
 
 UIScreenManager* Screens()
@@ -79,7 +81,7 @@ DOVTargetMorvo::DOVTargetMorvo(bool skipUI)
     m_nFlags.setFlag(kFlagHandleInput);
     m_nFlags.setFlag(kFlagConstructed);
     m_CursorTracker.SetEdgeFuzziness(kEdgeFuzziness);
-    // The sub-screens' own movie variables join these as the screens land.
+    // The movie commands of the sub-screens join these as they land.
     TargetInstallNames(*this, {kGetNames, {}, {}});
     InstallSetVariableCommand(kSetNames[0]);
     InitializeToScreen(m_currentScreenState, DOV_GENDER_SCREEN);
@@ -361,9 +363,9 @@ void DOVTargetMorvo::EnterDOVEditMode(DovVokState* state)
 
 int32_t DOVTargetMorvo::SlotBit(int32_t slot)
 {
-    // Negative slots wrap like the rest, into 0..5.
-    const int32_t bit = slot % kNumSlotBits;
-    return bit < 0 ? bit + kNumSlotBits : bit;
+    // A negative slot keeps its sign and so names no bit: it reads clear
+    // and writes nothing.
+    return slot % kNumSlotBits;
 }
 
 DovVokState* DOVTargetMorvo::GetCharacterSlot(int32_t slot) const
@@ -409,9 +411,10 @@ void DOVTargetMorvo::SetVariable(const char*, const char*) {}
 char* DOVTargetMorvo::GetVariable(const char* name)
 {
     if (varcmp(name, "CMU_exists")) {
-        if (!m_nFlags.testFlag(kFlagHasUI)) return TargetAnswerText("");
-        return TargetAnswerExists(m_bMovieLoaded);
+        if (!m_nFlags.testFlag(kFlagHasUI)) return TargetAnswerText("", kAnswerSize);
+        return TargetAnswerExists(m_bMovieLoaded, kAnswerSize);
     }
+    if (varcmp(name, "CMU_init_choices")) return TargetAnswerText(m_currentScreenState.buttonStr, kAnswerSize);
     return nullptr;
 }
 

@@ -110,6 +110,7 @@ TEST_F(DOVTargetMorvoTest, ANewPersonTakesTheDefaultNamesAWomanTheCreationSoundA
     EXPECT_EQ(e.GetMediator()->GetVokState(), e.GetCharacterSlot(0));
     EXPECT_NE(e.GetMediator()->GetControllerFilterId(0), 0u);
     EXPECT_EQ(Get("CMU_exists"), "loaded");
+    EXPECT_EQ(Get("CMU_init_choices"), "670");
     EXPECT_EQ(Hub().m_TransitionType, Globs::kTTSavedGame);
 }
 
@@ -200,6 +201,11 @@ TEST_F(DOVTargetMorvoTest, SlotBitsWrapModuloSixAndSlotsOutsideTheFamilyAnswerNu
     EXPECT_TRUE(e.HasCharacterInSlot(12));
     e.SetHasCharacterInSlot(0, false);
     EXPECT_FALSE(e.HasCharacterInSlot(6));
+    e.SetHasCharacterInSlot(5, true);
+    e.SetHasCharacterInSlot(-1, false);
+    EXPECT_TRUE(e.HasCharacterInSlot(5)) << "a negative slot names no bit";
+    EXPECT_FALSE(e.HasCharacterInSlot(-1));
+    e.SetHasCharacterInSlot(5, false);
 
     for (const int32_t slot : {-1, 6, 100}) {
         EXPECT_EQ(e.GetCharacterSlot(slot), nullptr) << slot;

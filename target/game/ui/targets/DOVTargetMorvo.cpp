@@ -34,15 +34,13 @@
 #include "target/game/ui/targets/TargetAnswers.h"
 #include "target/game/ui/targets/TargetGrid.h"
 
-#include <new>
-
 namespace {
 
 constexpr const char* kClassName = "DOVTargetMorvo";
 constexpr const char* kCursorInitLabel = "DOVTarget::Init";
 constexpr const char* kCursorShutdownLabel = "DOVTarget::Shutdown";
 constexpr int32_t kEdgeFuzziness = 8;
-// Construction clears the slot bits and the two below bit 10.
+// Construction ends by clearing bits 0 to 9.
 constexpr unsigned int kClearedAtConstruction = 0x3FFu;
 // The Dov modes the editor tells apart.
 constexpr int32_t kModeNew = 0;

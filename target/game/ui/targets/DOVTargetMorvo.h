@@ -21,7 +21,6 @@
 #include "target/game/ui/targets/UIObjectBase.h"
 
 #include <cstdint>
-#include <stack>
 #include <vector>
 
 class DOVArchetypeTarget;
@@ -249,6 +248,17 @@ public:
     static ERAnim* GetIdleAnimation(int32_t i);
     static ERCharacter* GetIdleAnimCharacter() { return s_pIdleAnimCharacters; }
 
+protected:
+    // What the sub-screens' commands keep between calls: the last morph
+    // sent, the last arrow, the dyes and clothing item of the last grid
+    // choice, and what the open yes/no dialog decides.
+    float m_prevMorphValuef = 0.0f;
+    DovEventMorphCharacter::eMorphRegion m_prevMorphRegion = DovEventMorphCharacter::eMorphRegion(0);
+    int32_t m_nArrowDirection = 0;
+    int16_t m_nStoredDyesInInventory[kNumDyeColours] = {};
+    int16_t m_nLastClothingItemInstanceID = 0;
+    int32_t m_DialogNavOption = 0;
+
 private:
     static int32_t SlotBit(int32_t slot);
     bool SlotInFamily(int32_t slot) const { return slot >= 0 && uint32_t(slot) < m_nNumSlots; }
@@ -264,11 +274,8 @@ private:
 
     UIScreenID m_currentScreen = UIScreenID(0);
     UIScreenID m_lastUnloadedScreen = UIScreenID(0);
-    UIScreenID m_baseScreen = UIScreenID(0);
-    int32_t m_currentScreenOption = 0;
     int32_t m_prevUIFocus = 0;
     int32_t m_curPartUIFocus = 0;
-    std::stack<int32_t> m_optionsStack;
     DovMediator* m_pMediator = nullptr;
     uint32_t m_nNumSlots = 0;
     DovVokState** m_pCharState = nullptr;
@@ -278,7 +285,6 @@ private:
     DovScene* m_pScene = nullptr;
     uint32_t m_filterId = 0;
     UIDialog m_UIDialog;
-    uint32_t m_retConditional = 0;
     StackString2<256> m_strFamilyName;
     int32_t m_shutdownStage = 0;
     DovNpcEditor* m_pNPCEditor = nullptr;
@@ -287,15 +293,8 @@ private:
     DOVPersonalTarget* m_pDOVPersonalTarget = nullptr;
     DOVArchetypeTarget* m_pDOVArchetypeTarget = nullptr;
     DOVGridTarget* m_pDOVGridTarget = nullptr;
-    float m_prevMorphValuef = 0.0f;
-    int32_t m_nArrowDirection = 0;
     int32_t m_CurrentFashionChoice[kNumFashionChoices] = {};
-    int16_t m_nStoredDyesInInventory[kNumDyeColours] = {};
-    int16_t m_nLastClothingItemInstanceID = 0;
     DOVUIScreenState m_currentScreenState;
-    int32_t m_DialogNavOption = 0;
-    DovEventMorphCharacter::eMorphRegion m_prevMorphRegion = DovEventMorphCharacter::eMorphRegion(0);
-    uint8_t m_bPreviousCpuSmoothSkinsSetting = 0;
     InteractorModule::WiiMoteToGridInteractor m_WiiMoteToGridInteractor{3, "dovSel", nullptr, nullptr};
     InteractorModule::CursorMovementTracker m_CursorTracker{-30, 640, -35, 448};
     EVec2 m_CursorPoint{0.0f, 0.0f};

@@ -6,6 +6,8 @@
 // design string and the UI focus.
 #include "target/game/ui/targets/DOVTargetMorvo.h"
 
+#include "common/engine/resource/Anim.h"
+#include "target/game/dov/CAFTarget.h"
 #include "target/game/dov/DovMediator.h"
 #include "target/game/dov/DovNpcEditor.h"
 #include "target/game/dov/DovScene.h"
@@ -18,8 +20,10 @@
 #include "target/game/ui/targets/DOVArchetypeTarget.h"
 #include "target/game/ui/targets/DOVGridTarget.h"
 #include "target/game/ui/targets/DOVPersonalTarget.h"
+#include "tests/target/game/level/ChainSkeleton.h"
 #include "tests/target/game/simulator/core/SoundPlayerOn.h"
 #include "tests/target/game/ui/targets/DovScreenWorld.h"
+#include "tools/AnimWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +65,12 @@ protected:
     void TearDown() override
     {
         m_made.reset();
+        if (m_idleClip) {
+            _animman.DelRef(m_idleClip, DISABLE_CACHING);
+            for (ERCharacter* c : m_kept) _characterman.DelRef(c, DISABLE_CACHING);
+            _animman.Shutdown();
+            _characterman.Shutdown();
+        }
         GetGameData()->m_pFamilyConstructData = nullptr;
         GetGameData()->m_pCAFTarget = nullptr;
         DovScreenWorld::TearDown();
@@ -83,8 +93,33 @@ protected:
         return r && r->GetFlag(DovVokRenderer::kFlagChangeRequested);
     }
 
+    // The stage's character and the women's first idle clip, entered for
+    // the editor to take.
+    void EnterIdles()
+    {
+        _characterman.Init("characters");
+        _animman.Init("animations");
+        AddChainSkeleton(M::kIdleAnimCharacterID, 2, EVec3(0.0f, 1.0f, 0.0f), m_kept);
+        ASSERT_EQ(m_kept.size(), 1u);
+        m_idleCharacter = m_kept[0];
+        AnimFields f;
+        f.frames = 2;
+        f.fps = 30.0f;
+        f.nodes.assign(2, {0, 0, 0, 0, 0, 0, 0, 0});
+        std::vector<uint8_t> entry;
+        ASSERT_TRUE(BuildAnimEntry("idle", 22, f, entry).Ok());
+        auto* const clip = new ERAnim;
+        EMemoryFile file(entry.data(), uint32_t(entry.size()));
+        ASSERT_TRUE(clip->Load(file, uint32_t(entry.size())));
+        ASSERT_TRUE(_animman.AddResource(clip, DovVokRenderer::s_nDovFemaleVokAnimations[0]));
+        m_idleClip = clip;
+    }
+
     EFamilyConstructData m_family;
     std::unique_ptr<M> m_made;
+    std::vector<ERCharacter*> m_kept;
+    ERCharacter* m_idleCharacter = nullptr;
+    ERAnim* m_idleClip = nullptr;
 };
 
 // ---- Init and the modes
@@ -249,11 +284,17 @@ TEST_F(DOVTargetMorvoTest, ShutdownStartsTheLoadingScreenAndTheDestructorDoesNot
 {
     LoadingScreenStateMachine machine;
     machine.Startup();
+    EnterIdles();
+    const int16_t characterRefs = m_idleCharacter->GetNumRefs(), clipRefs = m_idleClip->GetNumRefs();
     std::vector<int16_t> refs;
     for (const ERShader* shader : m_shaders) refs.push_back(shader->GetNumRefs());
     M& e = Make(0);
     for (size_t i = 0; i < m_shaders.size(); ++i) EXPECT_EQ(m_shaders[i]->GetNumRefs(), refs[i] + 1) << i;
     EXPECT_EQ(M::GetGridIconShader(16), m_shaders[16]);
+    ASSERT_EQ(M::GetIdleAnimCharacter(), m_idleCharacter);
+    ASSERT_EQ(M::GetIdleAnimation(0), m_idleClip) << "the women's first idle";
+    EXPECT_EQ(m_idleCharacter->GetNumRefs(), characterRefs + 1);
+    EXPECT_EQ(m_idleClip->GetNumRefs(), clipRefs + 1);
     GetGameData()->m_pCharacterTarget = &e;
     e.Shutdown();
     EXPECT_TRUE(e.IsShuttingdown());
@@ -268,6 +309,19 @@ TEST_F(DOVTargetMorvoTest, ShutdownStartsTheLoadingScreenAndTheDestructorDoesNot
     EXPECT_EQ(M::GetGridIconShader(0), nullptr);
     EXPECT_EQ(M::GetIdleAnimCharacter(), nullptr);
     EXPECT_EQ(M::GetIdleAnimation(0), nullptr);
+    EXPECT_EQ(m_idleCharacter->GetNumRefs(), characterRefs);
+    EXPECT_EQ(m_idleClip->GetNumRefs(), clipRefs);
+
+    // Beside the family screen the class-wide set is the family screen's:
+    // none is taken and none given back.
+    CAFTarget family(false);
+    GetGameData()->m_pCAFTarget = &family;
+    Make(0);
+    EXPECT_EQ(M::GetGridIconShader(0), nullptr);
+    EXPECT_EQ(m_idleCharacter->GetNumRefs(), characterRefs);
+    m_made.reset();
+    for (size_t i = 0; i < m_shaders.size(); ++i) EXPECT_EQ(m_shaders[i]->GetNumRefs(), refs[i]) << i;
+    GetGameData()->m_pCAFTarget = nullptr;
     machine.Shutdown();
     machine.DeleteAllStates();
 }

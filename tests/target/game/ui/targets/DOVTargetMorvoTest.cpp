@@ -149,7 +149,8 @@ TEST_F(DOVTargetMorvoTest, ANewPersonTakesTheDefaultNamesAWomanTheCreationSoundA
     EXPECT_EQ(Hub().m_TransitionType, Globs::kTTSavedGame);
 }
 
-TEST_F(DOVTargetMorvoTest, WithoutItsInterfaceItPostsNoInitMakesNoSceneNorDeveloperEditorAndDeniesItsMovie)
+TEST_F(DOVTargetMorvoTest,
+       WithoutItsInterfaceItPostsNoInitMakesNoSceneNorDeveloperEditorAndOnAStageTheDeveloperEditorIsUpdated)
 {
     GetULMGlobals()->Cheats.m_dovEnableVokNpcEditing = true;
     M& e = Make(0, true);
@@ -166,6 +167,19 @@ TEST_F(DOVTargetMorvoTest, WithoutItsInterfaceItPostsNoInitMakesNoSceneNorDevelo
     GetULMGlobals()->Cheats.m_dovEnableIconEditing = false;
     ASSERT_NE(shown.GetNpcEditor(), nullptr);
     EXPECT_EQ(shown.GetNpcEditor()->GetEditType(), DovNpcEditor::kEDIT_ICONS);
+    EXPECT_EQ(shown.GetNpcEditor()->GetMediator(), shown.GetMediator());
+    shown.Update();
+    EXPECT_FALSE(shown.GetNpcEditor()->IsInitialLoadDone()) << "without a stage nothing after the children";
+
+    // On a stage the developer editor is updated with it.
+    GetULMGlobals()->Cheats.m_dovEnableVokNpcEditing = true;
+    M& staged = Make(0);
+    GetULMGlobals()->Cheats.m_dovEnableVokNpcEditing = false;
+    ASSERT_NE(staged.GetNpcEditor(), nullptr);
+    ASSERT_NE(staged.GetScene(), nullptr);
+    EXPECT_EQ(staged.GetNpcEditor()->GetEditType(), DovNpcEditor::kEDIT_NPC);
+    staged.Update();
+    EXPECT_TRUE(staged.GetNpcEditor()->IsInitialLoadDone());
 }
 
 TEST_F(DOVTargetMorvoTest, TheWardrobeStartsOnTheFashionScreenWithTheCursorAndTheNeighboursSlot)

@@ -1,8 +1,9 @@
 #include "tools/DemoDovMovies.h"
 
-#include "target/game/dov/DOVTargetMorvo.h"
+#include "target/external/kel/include/kel/KelInput.h"
 #include "target/game/ui/targets/DOVArchetypeTarget.h"
 #include "target/game/ui/targets/DOVGridTarget.h"
+#include "target/game/ui/targets/DOVTargetMorvo.h"
 #include "tools/DemoPictures.h"
 #include "tools/DemoScreenMovies.h"
 #include "tools/TextureWriter.h"
@@ -49,6 +50,32 @@ ScreenMovieBox DovPanel(const std::string& code)
 }
 
 }  // namespace
+
+ScreenMovieTable DemoCMUTable()
+{
+    ScreenMovieTable t;
+    t.code = "CMU";
+    t.reads = {"CMU_init_choices"};
+    for (int32_t button = 0; button < kDemoCMUButtons; ++button) {
+        const std::string n = std::to_string(button);
+        t.buttons.push_back({"b0_" + n,
+                             {kDemoCMUButtonLeft, kDemoCMUButtonTop + kDemoCMUButtonPitch * float(button)},
+                             200.0f,
+                             38.0f,
+                             kScreenMovieOptionColour,
+                             {"CMU_Highlight", n},
+                             {"CMU_Choice", n}});
+    }
+    t.keys = {{'t', "-1", "CMU_Choice"},
+              {KelInputType_Left, "-1", "CMU_ArrowOption"},
+              {KelInputType_Right, "1", "CMU_ArrowOption"}};
+    ScreenMovieFunction refresh{"cmuRefresh", 0, "CMU_RefreshCallback"};
+    refresh.screenVisible = 1;
+    ScreenMovieFunction hide{"cmuHide", 0, "CMU_HideCallback"};
+    hide.screenVisible = 0;
+    t.functions = {refresh, hide};
+    return t;
+}
 
 ScreenMovieTable DemoCGRTable()
 {
@@ -156,6 +183,11 @@ ScreenMovieTable DemoCHTTable()
     }
     t.keys = {{'t', "prev", "DOV_nav"}};
     return t;
+}
+
+WriteStatus BuildDemoCMUFiles(const char*, std::vector<BigMemberFile>& files)
+{
+    return BuildScreenMovieFiles(DemoCMUTable(), files);
 }
 
 WriteStatus BuildDemoCGRFiles(const char*, std::vector<BigMemberFile>& files)

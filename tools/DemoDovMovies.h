@@ -1,5 +1,13 @@
-// "CGR", "CPR" and "CHT", the demo disc's screens over the person editor,
-// each written from one screen table.
+// "CMU", the person editor's own screen, and "CGR", "CPR" and "CHT", the
+// demo disc's screens laid over it, each written from one screen table.
+//
+// The editor: a column of its sub-screen's eight buttons ("b0_0" ...
+// "b0_7"); the focus arriving writes "CMU_Highlight" with the button's
+// index, a press "CMU_Choice" with it, cancel "CMU_Choice" "-1", and the
+// left and right arrows "CMU_ArrowOption" "-1" and "1". Once loaded it
+// reads "CMU_init_choices". The editor's "cmuRefresh" (its kind string and
+// highlighted button) shows the screen and answers "CMU_RefreshCallback";
+// "cmuHide" hides it and answers "CMU_HideCallback".
 //
 // The clothing grid: sixteen cells in four rows of four ("b0_0" ...
 // "b3_3"), each the cell's picture slot ("CGR_item00" ...) over its plate;
@@ -48,9 +56,17 @@ constexpr float kDemoCHTCellTop = 90.0f;
 constexpr float kDemoCHTCellPitch = 82.0f;
 constexpr float kDemoCHTCellSize = 72.0f;
 
+// The editor's buttons, in the movie's 640 x 448 units.
+constexpr int32_t kDemoCMUButtons = 8;
+constexpr float kDemoCMUButtonLeft = 30.0f;
+constexpr float kDemoCMUButtonTop = 40.0f;
+constexpr float kDemoCMUButtonPitch = 46.0f;
+
+ScreenMovieTable DemoCMUTable();
 ScreenMovieTable DemoCGRTable();
 ScreenMovieTable DemoCPRTable();
 ScreenMovieTable DemoCHTTable();
+WriteStatus BuildDemoCMUFiles(const char* base, std::vector<BigMemberFile>& files);
 WriteStatus BuildDemoCGRFiles(const char* base, std::vector<BigMemberFile>& files);
 WriteStatus BuildDemoCPRFiles(const char* base, std::vector<BigMemberFile>& files);
 WriteStatus BuildDemoCHTFiles(const char* base, std::vector<BigMemberFile>& files);

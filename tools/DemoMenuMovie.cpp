@@ -297,6 +297,7 @@ WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddFlashes("MMU", BuildDemoMMUFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("CRD", BuildDemoCRDFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoProgressPictures(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("CMU", BuildDemoCMUFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("CGR", BuildDemoCGRFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("CPR", BuildDemoCPRFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("CHT", BuildDemoCHTFiles, entries); !s.Ok()) return s;

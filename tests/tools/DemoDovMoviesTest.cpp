@@ -22,6 +22,35 @@ protected:
     }
 };
 
+TEST_F(DemoDovMoviesTest, TheEditorsButtonsWriteTheHighlightAndTheChoiceTheArrowsAndCancelAndItsCallsAnswer)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("CMU", BuildDemoCMUFiles));
+    EXPECT_TRUE(WasRead("CMU_exists"));
+    EXPECT_TRUE(WasRead("CMU_init_choices"));
+    EXPECT_FLOAT_EQ(Property("CMU.b0_3", KelProp_Y), kDemoCMUButtonTop + 3.0f * kDemoCMUButtonPitch);
+
+    m_host->sets.clear();
+    Press(KelInputType_Down);
+    Press(KelInputType_Down);
+    EXPECT_TRUE(WasSet("CMU_Highlight", "1"));
+    ASSERT_FALSE(Written("CMU_Highlight").empty());
+    EXPECT_EQ(Written("CMU_Highlight").back(), "2") << "the third button, two down";
+    Press(KelInputType('x'));
+    EXPECT_EQ(Written("CMU_Choice"), std::vector<std::string>{"2"});
+    Press(KelInputType_Left);
+    Press(KelInputType_Right);
+    EXPECT_EQ(Written("CMU_ArrowOption"), (std::vector<std::string>{"-1", "1"}));
+    Press(KelInputType('t'));
+    EXPECT_EQ(Written("CMU_Choice"), (std::vector<std::string>{"2", "-1"}));
+
+    Call("cmuHide");
+    Frames(2);
+    EXPECT_TRUE(WasSet("CMU_HideCallback"));
+    Call("cmuRefresh", {"22220", "3"});
+    Frames(2);
+    EXPECT_TRUE(WasSet("CMU_RefreshCallback"));
+}
+
 TEST_F(DemoDovMoviesTest, TheGridReadsItsCountFillsEachCellAndWritesTheHighlightTheChoiceAndCancel)
 {
     ASSERT_NO_FATAL_FAILURE(Start("CGR", BuildDemoCGRFiles));

@@ -12,7 +12,6 @@
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/app/KelViewer.h"
-#include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/dov/DovMediator.h"
 #include "target/game/dov/DovUtils.h"
 #include "target/game/dov/DovVokDescription.h"
@@ -26,6 +25,7 @@
 #include "target/game/ui/targets/DOVArchetypeTarget.h"
 #include "target/game/ui/targets/DOVGridTarget.h"
 #include "target/game/ui/targets/DOVPersonalTarget.h"
+#include "target/game/ui/targets/DOVTargetMorvo.h"
 #include "target/game/ui/targets/G2DTarget.h"
 #include "target/game/ui/targets/LSMTarget.h"
 #include "target/game/ui/targets/UIRouter.h"
@@ -71,7 +71,9 @@ constexpr int32_t kDovScreens = 3;
 struct EVoksUIApp::DovShow {
     DovShow() : state(DovVokDescription(true), 0)
     {
-        editor.m_nUIFocusForTest = kDovFaceTattooFocus;
+        // The fashion-head screen with the face tattoos highlighted: the
+        // grid's focus.
+        editor.HighlightUIFocus(DOVTargetMorvo::DOV_FASHION_HEAD_SCREEN, kDovFaceTattooFocus);
         mediator.SetVokState(&state);
         mediator.AddListener(&state);
         mediator.SetNavTarget(&editor);
@@ -89,7 +91,8 @@ struct EVoksUIApp::DovShow {
     }
     static constexpr UIScreenID kScreens[kDovScreens] = {UIScreenID_CGR, UIScreenID_DOV_CPR, UIScreenID_DOV_CHT};
 
-    DOVTargetMorvo editor{false};
+    // Without its user interface: the show needs its focus, not its stage.
+    DOVTargetMorvo editor{true};
     DovVokState state;
     DovMediator mediator;
     UIObjectBase* screen = nullptr;

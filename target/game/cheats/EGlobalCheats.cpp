@@ -3,10 +3,10 @@
 #include "target/game/hub/EGlobal.h"
 
 #include "target/game/hub/GameData.h"
-#include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/dov/DovUtils.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
 #include "target/game/ui/core/UIAUDIO.h"
+#include "target/game/ui/targets/DOVTargetMorvo.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "common/engine/resource/ERModel.h"
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/KindManagers.h"
-#include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/dov/DovEvents.h"
 #include "target/game/dov/DovMediator.h"
 #include "target/game/dov/DovSceneMirror.h"
@@ -29,6 +28,7 @@
 #include "target/game/simulator/core/AmbientScorePlayer.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/ui/core/UIDB.h"
+#include "target/game/ui/targets/DOVTargetMorvo.h"
 #include "target/game/weather/WeatherManager.h"
 
 const DovScene::CameraAngle DovScene::m_cameraAngles[kNumCameraAngles] = {

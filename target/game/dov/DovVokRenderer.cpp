@@ -13,7 +13,6 @@
 #include "target/game/animation/AdultVokAnimator.h"
 #include "target/game/animation/VokRenderer.h"
 #include "target/game/dov/CAFTarget.h"
-#include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/dov/DovMediator.h"
 #include "target/game/dov/DovScene.h"
 #include "target/game/dov/DovVokDescription.h"
@@ -25,6 +24,7 @@
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/utility/SimRandom.h"
 #include "target/game/ui/core/UIDB.h"
+#include "target/game/ui/targets/DOVTargetMorvo.h"
 #include "target/game/ui/targets/UIObjectBase.h"
 
 #include <cmath>

@@ -7,7 +7,6 @@
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/dov/CAFTarget.h"
-#include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/NghResFile.h"
@@ -15,6 +14,7 @@
 #include "target/game/simulator/object/ObjectModule.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/ui/core/UIDB.h"
+#include "target/game/ui/targets/DOVTargetMorvo.h"
 
 #include <new>
 

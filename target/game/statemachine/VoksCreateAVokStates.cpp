@@ -15,11 +15,11 @@
 #include "target/game/app/OptionsRecon.h"
 #include "target/game/animation/AdultVokAnimator.h"
 #include "target/game/dov/CAFTarget.h"
-#include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/ui/core/UIDB.h"
+#include "target/game/ui/targets/DOVTargetMorvo.h"
 #include "target/game/ui/targets/UITargets.h"
 #include "target/game/weather/WeatherManager.h"
 

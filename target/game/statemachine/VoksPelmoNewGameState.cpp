@@ -10,7 +10,6 @@
 #include "target/game/app/OptionsRecon.h"
 #include "target/game/app/VoksApp.h"
 #include "target/game/dov/CAFTarget.h"
-#include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/simulator/core/Family.h"
 #include "target/game/simulator/core/Neighbor.h"
 #include "target/game/simulator/core/Neighborhood.h"
@@ -20,6 +19,7 @@
 #include "target/game/simulator/objectdata/ObjSelector.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/ui/core/SerializeUIGameData.h"
+#include "target/game/ui/targets/DOVTargetMorvo.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "common/engine/core/EControllerManager.h"
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/ERTexture.h"
-#include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/dov/DovEvents.h"
 #include "target/game/dov/DovMediator.h"
 #include "target/game/dov/DovVokDescription.h"
@@ -19,6 +18,7 @@
 #include "target/game/hub/EGlobal.h"
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/core/UIScreenID.h"
+#include "target/game/ui/targets/DOVTargetMorvo.h"
 #include "target/game/ui/targets/TargetAnswers.h"
 #include "target/game/ui/targets/TargetGrid.h"
 

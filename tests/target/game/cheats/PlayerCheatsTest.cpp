@@ -2,9 +2,9 @@
 // timed by the scripted clock, against the hub's table of codes.
 #include "common/engine/core/EController.h"
 #include "target/game/cheats/PlayerCheats.h"
-#include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/dov/DovUtils.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
+#include "target/game/ui/targets/DOVTargetMorvo.h"
 #include "tests/target/game/simulator/core/SoundPlayerOn.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "tests/target/game/HubWorld.h"
@@ -167,7 +167,7 @@ TEST_F(PlayerCheatsTest, TogglingPlaysItsSoundsAndGivesBonusClothing)
     EXPECT_EQ(m_sound->Last().m_EventID, EGlobal::kCheatOffSoundID);
     Hub().TogglePlayerCheat(9);
     EXPECT_EQ(m_sound->Last().m_EventID, EGlobal::kCheatOnSoundID);
-    EXPECT_EQ(editor->m_BonusItems, std::vector<int32_t>{6});
+    EXPECT_EQ(editor->GetBonusClothingItems(), std::vector<int32_t>{6});
     EXPECT_EQ(Hub().GetPlayerCheats(), (1u << 5) | (1u << 6) | (1u << 7) | (1u << 9));
 
     Hub().m_globPlayerCheats = 0xFFFFFFFFu;

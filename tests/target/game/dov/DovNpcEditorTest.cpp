@@ -4,13 +4,13 @@
 #include "common/engine/core/EControllerManager.h"
 #include "common/engine/resource/ResourceManager.h"
 #include "common/engine/utility/ConfigReader.h"
-#include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/dov/DovMediator.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/core/ReconLoadSave.h"
 #include "target/game/simulator/objectdata/Commander.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "target/game/ui/core/UIAUDIO.h"
+#include "target/game/ui/targets/DOVTargetMorvo.h"
 #include "tests/common/engine/core/Port0Pad.h"
 #include "tests/target/game/dov/DovWorld.h"
 #include "tests/target/game/dov/UserRecords.h"
@@ -304,14 +304,14 @@ TEST_F(NpcEditorInputTest, TheEditorControllerMakesTheEditorTheTweakablesAskFor)
     for (const auto& c : cases) {
         GetULMGlobals()->Cheats.m_dovEnableVokNpcEditing = c.npc;
         GetULMGlobals()->Cheats.m_dovEnableIconEditing = c.icons;
-        DovMediator mediator;
-        DOVTargetMorvo target(true);
-        target.Init(&mediator);
+        // A family of several ("DOV_mode" 3) has no stage to build.
+        UIDB::UIDBSetInt("DOV_mode", 3);
+        DOVTargetMorvo target(false);
         ASSERT_EQ(target.GetNpcEditor() != nullptr, c.made) << c.npc << c.icons;
         if (!c.made) continue;
         EXPECT_EQ(target.GetNpcEditor()->GetEditType(), c.mode);
-        EXPECT_EQ(target.GetNpcEditor()->GetMediator(), &mediator);
-        target.Update(0.0f);
+        EXPECT_EQ(target.GetNpcEditor()->GetMediator(), target.GetMediator());
+        target.GetNpcEditor()->Update(0.0f);
         EXPECT_TRUE(target.GetNpcEditor()->IsInitialLoadDone());
     }
     GetULMGlobals()->Cheats.m_dovEnableVokNpcEditing = false;

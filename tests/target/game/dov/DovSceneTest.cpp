@@ -17,7 +17,6 @@
 #include "target/game/animation/VokRenderer.h"
 #include "target/game/app/KelViewer.h"
 #include "target/game/dov/CAFTarget.h"
-#include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/dov/DovEvents.h"
 #include "target/game/dov/DovMediator.h"
 #include "target/game/dov/DovSceneDefault.h"
@@ -31,6 +30,7 @@
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UIDB.h"
+#include "target/game/ui/targets/DOVTargetMorvo.h"
 #include "tests/common/engine/core/Port0Pad.h"
 #include "tests/target/game/animation/PersonPictureWorld.h"
 #include "tests/target/game/weather/WeatherTablesForTest.h"
@@ -488,7 +488,8 @@ TEST_F(DovSceneTest, TheMirrorStandsOffTheGlassAndIsDrawnOnlyWhileTheEditorLooks
 
     ViewRecordingRC rc;
     auto draw = [&](bool viewing) {
-        m_editor.m_bViewingMirrorForTest = viewing;
+        // The family of several is the one mode not looking into the mirror.
+        m_editor.GetMediator()->SetDovMode(viewing ? 0 : 3);
         rc.zClears = 0;
         rc.lights.clear();
         rc.Init(RC_IMMEDIATE);

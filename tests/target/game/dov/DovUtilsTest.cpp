@@ -5,9 +5,9 @@
 
 #include "common/base/core/EChecksum.h"
 #include "target/game/dov/CAFTarget.h"
-#include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/dov/DovTweakTool.h"
 #include "target/game/simulator/object/InventoryItem.h"
+#include "target/game/ui/targets/DOVTargetMorvo.h"
 #include "tests/target/game/dov/DovWorld.h"
 #include "tools/QuickdataImageBuilder.h"
 

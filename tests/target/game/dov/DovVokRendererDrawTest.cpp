@@ -7,7 +7,6 @@
 #include "common/base/core/ByteOrder.h"
 #include "common/engine/graphics/ETexture.h"
 #include "common/engine/graphics/TextureUtils.h"
-#include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/dov/DovMediator.h"
 #include "target/game/dov/DovNpcEditor.h"
 #include "target/game/dov/DovScene.h"
@@ -21,6 +20,7 @@
 #include "target/game/simulator/core/ReconLoadSave.h"
 #include "target/game/simulator/objectdata/Commander.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
+#include "target/game/ui/targets/DOVTargetMorvo.h"
 #include "tests/target/game/animation/PersonPictureWorld.h"
 #include "tests/target/game/dov/ImageGraphics.h"
 #include "tests/target/game/dov/UserRecords.h"
@@ -137,7 +137,7 @@ protected:
         m_scene = new LightingScene;
         m_mediator.SetScene(m_scene);
         // Viewing the mirror, the person stands at the stage's own place.
-        m_editor.m_bViewingMirrorForTest = true;
+        m_editor.GetMediator()->SetDovMode(0);
         m_mediator.SetNavTarget(&m_editor);
         m_renderer = std::make_unique<R>(0, false);
         m_mediator.AddListener(m_renderer.get());

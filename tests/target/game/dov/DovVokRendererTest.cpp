@@ -9,13 +9,13 @@
 #include "common/engine/core/FrameGlobals.h"
 #include "common/engine/resource/Anim.h"
 #include "common/engine/resource/KindManagers.h"
-#include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/dov/DovMediator.h"
 #include "target/game/dov/DovSceneInGame.h"
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/dov/DovVokState.h"
 #include "target/game/dov/VokModelMorvo.h"
 #include "target/game/simulator/utility/SimRandom.h"
+#include "target/game/ui/targets/DOVTargetMorvo.h"
 #include "tests/common/engine/core/Port0Pad.h"
 #include "tests/target/game/dov/BodyPartWorld.h"
 #include "tests/target/game/simulator/core/SoundPlayerOn.h"
@@ -373,7 +373,7 @@ TEST_F(DovVokRendererTurnTest, TheLeftCommandTurnsByTheGlobalFrameTimeAndWrapsPa
     Hold(*r, 0x1, 1.0f / 60.0f, 0.0f);
     EXPECT_EQ(r->GetCharacterRotation(), 0.0f);
     r->HandleEventChangeFocus(Focus(Focus::VOK_HAIR, 0, 0, 0));
-    m_editor.m_nSlotsForTest = 0;
+    m_editor.SetHasCharacterInSlot(0, false);
     Hold(*r, 0x1, 1.0f / 60.0f, 0.0f);
     EXPECT_EQ(r->GetCharacterRotation(), 0.0f);
 }

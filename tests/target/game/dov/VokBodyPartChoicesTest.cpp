@@ -4,7 +4,7 @@
 #include "target/game/dov/VokBodyPart.h"
 
 #include "common/base/core/Rand.h"
-#include "target/game/dov/DOVTargetMorvo.h"
+#include "target/game/ui/targets/DOVTargetMorvo.h"
 #include "tests/target/game/dov/BodyPartWorld.h"
 #include "tests/target/game/simulator/object/InventoryWorld.h"
 

@@ -9,11 +9,11 @@
 #include "target/game/hub/EGlobal.h"
 #include "target/game/app/VoksApp.h"
 #include "target/game/dov/CAFTarget.h"
-#include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
 #include "target/game/simulator/objectdata/Globs.h"
+#include "target/game/ui/targets/DOVTargetMorvo.h"
 #include "tests/platform/dvd/DiscFolder.h"
 #include "tests/target/game/HubWorld.h"
 
@@ -120,7 +120,7 @@ TEST_F(BGTest, TheCreationScreenFollowsTheModeAndTheFlagEndsEitherWay)
         EXPECT_EQ(gd->m_iFamilyNum, 3) << c.mode;
         EXPECT_EQ(gd->m_pCharacterTarget != nullptr, c.person) << c.mode;
         EXPECT_EQ(gd->m_pCAFTarget != nullptr, c.family) << c.mode;
-        EXPECT_TRUE(!gd->m_pCharacterTarget || gd->m_pCharacterTarget->m_bSkipUI) << c.mode;
+        EXPECT_TRUE(!gd->m_pCharacterTarget || !gd->m_pCharacterTarget->TestFlag(DOVTargetMorvo::kFlagHasUI)) << c.mode;
         EXPECT_TRUE(!gd->m_pCAFTarget || gd->m_pCAFTarget->m_bSkipUI) << c.mode;
     }
 }

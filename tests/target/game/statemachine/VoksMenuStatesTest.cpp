@@ -11,7 +11,6 @@
 #include "common/engine/wii/VoksCtrlCommands.h"
 #include "target/game/app/VoksApp.h"
 #include "target/game/dov/CAFTarget.h"
-#include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/hub/BG.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
@@ -21,6 +20,8 @@
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/statemachine/VoksStateMachine.h"
 #include "target/game/ui/core/UIDB.h"
+#include "target/game/ui/core/UIScreenManager.h"
+#include "target/game/ui/targets/DOVTargetMorvo.h"
 #include "target/game/ui/targets/LSMTarget.h"
 #include "target/game/ui/targets/MMSTarget.h"
 #include "target/game/ui/targets/MMUTarget.h"
@@ -436,6 +437,54 @@ TEST_F(MenuFlowTest, TheCreationScreenIsTheFamilyEditorUnlessAPersonEditorSwitch
         Frame();
         StateMachineFlow::ResetForTest();
     }
+}
+
+TEST_F(MenuFlowTest, UnderThePersonEditorSwitchState11BuildsTheEditorInTheBackgroundAndItsMovieReadsTheGenderScreen)
+{
+    // What a run into the editor shows: the frames until the background
+    // routine ends, whether screen 27 is asked for, the movie's two reads.
+    struct Run {
+        int frames = 0;
+        bool ready = false, screen = false;
+        std::string exists, choices;
+        bool operator==(const Run&) const = default;
+    };
+    Hub().Cheats.m_dovEnable = true;
+    // The screens the editor asks for are kept by a screen manager.
+    UIScreenManager screens;
+    Hub().m_pUIScreenManager = &screens;
+    auto run = [&] {
+        Run r;
+        GetGameData()->m_bLoadDefaultNeighborhood = true;
+        StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_PREGAME);
+        EXPECT_TRUE(RunUntilState(TheVoksStateMachine::kPreGameCreateAFamily));
+        EXPECT_EQ(UIDB::UIDBGetInt("DOV_mode"), 0);
+        const auto* const creation =
+            static_cast<const CreateAVokBaseState*>(m_voks.FindStateById(TheVoksStateMachine::kPreGameCreateAFamily));
+        for (; r.frames < 50 && creation->IsWaitingForBG(); ++r.frames) Frame();
+        DOVTargetMorvo* const editor = GetGameData()->m_pCharacterTarget;
+        EXPECT_NE(editor, nullptr);
+        EXPECT_EQ(GetGameData()->m_pCAFTarget, nullptr);
+        r.ready = editor && editor->isTargetReady();
+        r.screen = screens.IsScreenManaged(UIScreenID_CAPET_CMU);
+        r.exists = G2DMovie::Get("CMU_exists");
+        r.choices = G2DMovie::Get("CMU_init_choices");
+        m_voks.SetNextState(TheVoksStateMachine::kMainMenu, 0.0f);
+        Frame();
+        StateMachineFlow::ResetForTest();
+        return r;
+    };
+    const Run first = run();
+    EXPECT_GT(first.frames, 0) << "built by the background routine, waited for";
+    EXPECT_TRUE(first.ready);
+    EXPECT_TRUE(first.screen);
+    EXPECT_EQ(first.exists, "loaded");
+    EXPECT_EQ(first.choices, "670") << "the gender screen's kinds";
+    EXPECT_TRUE(run() == first) << "a second run alike";
+    Hub().Cheats.m_dovEnable = false;
+    delete GetGameData()->m_pCharacterTarget;
+    GetGameData()->m_pCharacterTarget = nullptr;
+    Hub().m_pUIScreenManager = nullptr;
 }
 
 TEST_F(MenuFlowTest, TheQuickNewGameKeepsFamily1OnTheStartLotAndSavesBeforeState13)

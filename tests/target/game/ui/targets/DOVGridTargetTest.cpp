@@ -23,7 +23,7 @@ class DOVGridTargetTest : public DovScreenWorld {
 protected:
     DOVGridTarget& Open(int32_t focus)
     {
-        m_editor.m_nUIFocusForTest = focus;
+        Focus(focus);
         m_grid = std::make_unique<DOVGridTarget>(*m_mediator);
         return *m_grid;
     }
@@ -249,7 +249,7 @@ TEST_F(DOVGridTargetTest, ItHoldsOneFilterThroughASecondBuildAndGivesBackFilterS
     EXPECT_EQ(Filters(), filters + 1);
 
     // Bonus clothing while the grid is open: the list is built again.
-    m_editor.m_nUIFocusForTest = kTorsoFocus;
+    Focus(kTorsoFocus);
     m_grid->Initialize();
     const uint32_t second = m_grid->GetButtonFilter();
     EXPECT_EQ(Filters(), filters + 1);

@@ -5,7 +5,7 @@
 // face tattoo), every text the screens ask under its own key, the editor's
 // seventeen grid shaders (one pass each) in the shader manager, a screen
 // manager on the hub, the player's controller for the filters, and a
-// mediator with one state listener, the editor stand-in as its navigation
+// mediator with one state listener, the person editor as its navigation
 // target and a stage renderer. The calls the screens make of the movies
 // are heard; the sounds they play are recorded.
 #pragma once
@@ -17,7 +17,6 @@
 #include "common/engine/resource/ERTexture.h"
 #include "common/engine/wii/VoksCtrlCommands.h"
 #include "target/game/app/KelViewer.h"
-#include "target/game/dov/DOVTargetMorvo.h"
 #include "target/game/dov/DovMediator.h"
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/dov/DovVokRenderer.h"
@@ -31,6 +30,7 @@
 #include "target/game/ui/core/UIScreenManager.h"
 #include "target/game/ui/core/UISingletons.h"
 #include "target/game/ui/targets/CURTarget.h"
+#include "target/game/ui/targets/DOVTargetMorvo.h"
 #include "tests/target/game/dov/DovWorld.h"
 #include "tests/target/game/ui/targets/G2DMovie.h"
 #include "tools/ShaderWriter.h"
@@ -76,20 +76,23 @@ protected:
         s_pCalls = &m_calls;
         KelViewer::s_callWatcherForHost = Heard;
 
+        UIDB::UIDBSetInt("DOV_mode", 0);
+        // The editor stands without its stage; the screens see its focus.
+        m_editor.emplace(true);
         m_state.emplace(DovVokDescription(true), 0);
         m_mediator.emplace();
         m_mediator->SetVokState(&*m_state);
         m_mediator->AddListener(&*m_state);
-        m_mediator->SetNavTarget(&m_editor);
+        m_mediator->SetNavTarget(&*m_editor);
         m_mediator->SetVokRenderer(&m_renderer);
-        GetGameData()->m_pCharacterTarget = &m_editor;
-        UIDB::UIDBSetInt("DOV_mode", 0);
+        GetGameData()->m_pCharacterTarget = &*m_editor;
     }
     void TearDown() override
     {
         GetGameData()->m_pCharacterTarget = nullptr;
         m_mediator.reset();
         m_state.reset();
+        m_editor.reset();
         KelViewer::s_callWatcherForHost = nullptr;
         s_pCalls = nullptr;
         _gpKelViewer = m_savedViewer;
@@ -142,10 +145,34 @@ protected:
         m_state.emplace(DovVokDescription(male), 0);
         m_mediator->SetVokState(&*m_state);
         m_mediator->AddListener(&*m_state);
+        // The editor's own person, whose sex its focus reads, alike.
+        if (DovVokState* const own = m_editor->GetCharacterSlot(0)) own->GetVokDescription()->CopyFrom(Edited());
     }
     int32_t Filters() const { return m_pad.GetFilterStackTop(); }
+    // The editor shows the first sub-screen with a button of that focus,
+    // in its own Dov mode or else in the wardrobe's (1), whose head screen
+    // offers hair, and for its own person's sex or else the other (a man's
+    // face shows the moustaches); the movies' "DOV_mode" and the edited
+    // person stay as the test set them.
+    void Focus(int32_t focus)
+    {
+        const int32_t moviesMode = UIDB::UIDBGetInt("DOV_mode");
+        DovVokDescription* const own = m_editor->GetCharacterSlot(0)->GetVokDescription();
+        const bool male = own->GetFlag(DovVokDescription::kFlagMale);
+        for (const bool asMale : {male, !male}) {
+            own->SetFlag(DovVokDescription::kFlagMale, asMale);
+            for (const int32_t mode : {m_editor->GetMediator()->GetDovMode(), 1}) {
+                m_editor->GetMediator()->SetDovMode(mode);
+                UIDB::UIDBSetInt("DOV_mode", moviesMode);
+                for (int32_t screen = DOVTargetMorvo::DOV_MAIN_SCREEN; screen < DOVTargetMorvo::DOV_NUM_SCREENS;
+                     ++screen)
+                    if (m_editor->HighlightUIFocus(DOVTargetMorvo::eScreenName(screen), focus)) return;
+            }
+        }
+        ADD_FAILURE() << "no sub-screen has focus " << focus;
+    }
 
-    DOVTargetMorvo m_editor{false};
+    std::optional<DOVTargetMorvo> m_editor;
     DovVokRenderer m_renderer{0, false};
     std::optional<DovVokState> m_state;
     std::optional<DovMediator> m_mediator;
@@ -162,6 +189,8 @@ private:
         for (const char* name : {"smock", "vest"})
             t.male->bodyparts[4].push_back(
                 AppearanceImage::Set(name, 0, 1, Vok::BodyPartGeometryMorvo::kFlagArchetype));
+        // A woman's glasses: none, and a pair in three colours.
+        t.female->bodyparts[3] = {AppearanceImage::Set("none"), AppearanceImage::Set("specs", 0, 3)};
         std::vector<AppearanceTattoo>& face = t.male->tattoos[kTATTOO_FACE];
         face.clear();
         for (int32_t i = 0; i < kFaceTattoos; ++i) {
@@ -200,6 +229,8 @@ private:
             "dov_asp_high",
             "dov_done",
             "dov_arch_title",
+            "default_player1_first_name",
+            "default_player1_last_name",
         };
         for (const char* archetype : {"ranger", "teacher", "mechanic", "executive", "chef", "musician", "doctor"}) {
             const std::string base = std::string("dov_arch_") + archetype;

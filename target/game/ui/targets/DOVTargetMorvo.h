@@ -1,0 +1,309 @@
+// DOVTargetMorvo: the person editor, screen "CMU" (27). It owns the Dov
+// mediator, each family slot's state listener and stage renderer, and the
+// stage scene it makes for its Dov mode; every sub-screen (gender, main,
+// body, fashion, design, ...) is a state of the one CMU movie, kept on a
+// stack of screen states, and the highlighted button's UI focus tells the
+// stage what to frame. The clothing grid, the personality screen and the
+// archetype chooser are laid over it as child targets. The game flow builds
+// it on the background fiber (constructor and Init in one routine) and
+// makes every later call on the application thread; nothing is locked.
+#pragma once
+
+#include "common/base/core/BitFlags.h"
+#include "common/base/core/EVec.h"
+#include "target/game/dov/DovEvents.h"
+#include "target/game/dov/DovListener.h"
+#include "target/game/interactor/CursorMovementTracker.h"
+#include "target/game/interactor/WiiMoteToGridInteractor.h"
+#include "target/game/simulator/utility/StringBuffer2.h"
+#include "target/game/ui/core/UIDialog.h"
+#include "target/game/ui/core/UIScreenID.h"
+#include "target/game/ui/targets/UIObjectBase.h"
+
+#include <cstdint>
+#include <vector>
+
+class DOVArchetypeTarget;
+class DOVGridTarget;
+class DOVPersonalTarget;
+class DovMediator;
+class DovNpcEditor;
+class DovScene;
+class DovVokRenderer;
+class DovVokState;
+class ERAnim;
+class ERCharacter;
+class ERShader;
+class K2YTarget;
+
+class DOVTargetMorvo : public UIObjectBase, public DovListener {
+public:
+    // The clothing grid's sixteen cell shaders, then its blank cell.
+    static constexpr int32_t kNumGridShaders = 17;
+    static constexpr uint32_t kGRID_SHADERS_IDS[kNumGridShaders] = {
+        0xCECE5AF2u, 0xB9C96A64u, 0x20C03BDEu, 0x57C70B48u, 0xC9A39EEBu, 0xBEA4AE7Du,
+        0x27ADFFC7u, 0x50AACF51u, 0xC015D2C0u, 0xB712E256u, 0xD7D56BB3u, 0xA0D25B25u,
+        0x39DB0A9Fu, 0x4EDC3A09u, 0xD0B8AFAAu, 0xA7BF9F3Cu, 0x2DF01676u,
+    };
+    // The character the stage idles play on.
+    static constexpr uint32_t kIdleAnimCharacterID = 0x1FB80AF4u;
+    static constexpr int32_t kUpdatePriority = 75;
+    static constexpr int32_t kNumSlotBits = 6;
+    static constexpr int32_t kNumFashionChoices = 7;
+    static constexpr int32_t kNumDyeColours = 9;
+    static constexpr int32_t kMaxButtons = 8;
+
+    // The bits of m_nFlags.
+    enum : int32_t {
+        kFlagMediatorStarted = 6,
+        kFlagMediatorAttached = 7,
+        kFlagHasUI = 8,
+        kFlagHandleInput = 10,
+        kFlagConstructed = 11,
+        kFlagShuttingDown = 12,
+        kFlagDone = 13,
+        kFlagSaveCharacter = 14,
+        kFlagReady = 15,
+        kFlagMaleChosen = 16,
+        kFlagGridOverlaid = 17,
+        kFlagDesignBuilt = 18,
+    };
+
+    enum eScreenName : int32_t {
+        DOV_GENDER_SCREEN = 0,
+        DOV_MAIN_SCREEN = 1,
+        DOV_BODY_SCREEN = 2,
+        DOV_BODY_MORPH_BODY_SCREEN = 3,
+        DOV_BODY_MORPH_HEAD_SCREEN = 4,
+        DOV_BODY_FACIALFEATURE_SCREEN = 5,
+        DOV_FASHION_SCREEN = 6,
+        DOV_FASHION_HEAD_SCREEN = 7,
+        DOV_FASHION_TOP_SCREEN = 8,
+        DOV_FASHION_BOTTOM_SCREEN = 9,
+        DOV_FASHION_ACCESSORIES_SCREEN = 10,
+        DOV_FASHION_DESIGN_SCREEN = 11,
+        DOV_ASPIRATION_SCREEN = 12,
+        DOV_PERSONALITY_SCREEN = 13,
+        DOV_NAME_SCREEN = 14,
+        DOV_ARCHETYPE_SCREEN = 15,
+        DOV_NUM_SCREENS = 16,
+    };
+
+    // Each sub-screen's buttons by index; the values repeat across screens.
+    enum eDOVMenuButtons : int32_t {
+        DOV_BUTTON_BACK = -1,
+        DOV_GENDER_CHOOSER = 0,
+        DOV_GENDER_RANDOM = 1,
+        DOV_GENDER_CUSTOMIZE = 2,
+        DOV_MAIN_BODY = 0,
+        DOV_MAIN_FASHION = 1,
+        DOV_MAIN_PERSONALITY = 2,
+        DOV_MAIN_NAME = 3,
+        DOV_MAIN_DONE = 4,
+        DOV_BODY_SKINTONE = 0,
+        DOV_BODY_BODYTYPE = 1,
+        DOV_BODY_BODYSHAPE = 2,
+        DOV_BODY_HEADSHAPE = 3,
+        DOV_BODY_HAIR = 4,
+        DOV_BODY_DONE = 5,
+        DOV_BODYSHAPE_TORSO = 0,
+        DOV_BODYSHAPE_ARMS = 1,
+        DOV_BODYSHAPE_LEGS = 2,
+        DOV_BODYSHAPE_DONE = 3,
+        DOV_HEADSHAPE_HEAD = 0,
+        DOV_HEADSHAPE_EYES = 1,
+        DOV_HEADSHAPE_NOSE = 2,
+        DOV_HEADSHAPE_MOUTH = 3,
+        DOV_HEADSHAPE_JAW = 4,
+        DOV_HEADSHAPE_DONE = 5,
+        DOV_FASHION_HEAD = 0,
+        DOV_FASHION_TOPS = 1,
+        DOV_FASHION_BOTTOMS_SHOES = 2,
+        DOV_FASHION_ACCESSORIES = 3,
+        DOV_FASHION_DONE = 4,
+        DOV_FASHIONHEAD_HAIR = 0,
+        DOV_FASHIONHEAD_HATS = 1,
+        DOV_FASHIONHEAD_GLASSES = 2,
+        DOV_FASHIONHEAD_FACIALTATTOO = 3,
+        DOV_FASHIONHEAD_FACIALFEATURE = 4,
+        DOV_FASHIONHEAD_DONE = 5,
+        DOV_FASHIONTOP_UNDERSHIRTS = 0,
+        DOV_FASHIONTOP_DONE = 1,
+        DOV_FASHIONBOTTOM_PANTS_SKIRTS = 0,
+        DOV_FASHIONBOTTOM_SHOES = 1,
+        DOV_FASHIONBOTTOM_DONE = 2,
+        DOV_ACCESSORIES_ARM = 0,
+        DOV_ACCESSORIES_WAIST = 1,
+        DOV_ACCESSORIES_JEWELRY = 2,
+        DOV_ACCESSORIES_DONE = 3,
+        DOV_DESIGN_TORSO = 0,
+        DOV_DESIGN_SLEEVES = 1,
+        DOV_DESIGN_COLLAR = 2,
+        DOV_DESIGN_STYLE = 3,
+        DOV_DESIGN_COLOUR = 4,
+        DOV_DESIGN_MATERIAL = 5,
+        DOV_DESIGN_ACCESSORY = 6,
+        DOV_DESIGN_DONE = 7,
+    };
+
+    // What the movie shows: the sub-screen, its buttons' kinds in order and
+    // which one is highlighted. Copied by value.
+    struct DOVUIScreenState {
+        uint32_t numButtons = 0;
+        char buttonStr[9] = {};
+        uint32_t highlightedButton = 0;
+        uint32_t extraButtons = 0;
+        eDOVMenuButtons fashionDesignButtons[9] = {};
+        eScreenName screenName = DOV_GENDER_SCREEN;
+    };
+
+    explicit DOVTargetMorvo(bool skipUI);
+    ~DOVTargetMorvo() override;
+
+    // The movie's side.
+    void SetVariable(const char* name, const char* value) override;
+    char* GetVariable(const char* name) override;
+    char16_t* GetLocalizable(const char* name) override;
+    void Update() override;
+    void Draw(ERC* rc) override;
+
+    virtual void Init(bool bSkipUI);
+    virtual bool IsShutdown();
+    virtual DOVTargetMorvo* GetDOVTarget() { return this; }
+    virtual void GotoInitialScreen();
+    virtual int32_t GetCurrentUIFocus() const { return GetCurrentUIFocus(m_currentScreenState); }
+    virtual bool IsViewingMirror() const;
+    virtual void HideFlashUIScreen();
+    virtual void RefreshCurrentScreen();
+    virtual void AddBonusClothingItem(int32_t cheat);
+    virtual void StartupMediator(bool bSkipUI);
+    virtual void ShutdownMediator();
+    virtual void ChangeMediator(int32_t nVokNum, DovVokState* pCharState);
+    virtual void BroadcastNewFocus();
+    virtual int32_t ConvertUIFocusToEventFocus(int32_t) const { return 0; }
+
+    static DovScene* CreateScene(int32_t mode);
+    void EnterDOVEditMode(DovVokState* state);
+    void Shutdown();
+
+    // The flow's exits; the saving paths are the editor's next steps.
+    void GobackAndRestore();
+    void SaveDOVDataToNeighborhood();
+
+    bool HasCharacterInSlot(int32_t slot) const { return m_nFlags.testFlag(SlotBit(slot)); }
+    void SetHasCharacterInSlot(int32_t slot, bool on) { m_nFlags.setFlag(SlotBit(slot), on); }
+    // Null for a slot outside the family.
+    DovVokState* GetCharacterSlot(int32_t slot) const;
+    DovVokRenderer* GetCharacterRenderer(int32_t slot) const;
+    void SetHandleInput(bool on);
+    bool GetHandleInput() const { return m_nFlags.testFlag(kFlagHandleInput); }
+    bool isTargetReady() const { return m_nFlags.testFlag(kFlagReady); }
+    bool isTargetDone() const { return m_nFlags.testFlag(kFlagDone); }
+    bool ShouldSaveCharacter() const { return m_nFlags.testFlag(kFlagSaveCharacter); }
+    bool IsShuttingdown() const { return m_nFlags.testFlag(kFlagShuttingDown); }
+    bool TestFlag(int32_t bit) const { return m_nFlags.testFlag(bit); }
+
+    DovMediator* GetMediator() const { return m_pMediator; }
+    DovScene* GetScene() const { return m_pScene; }
+    DovNpcEditor* GetNpcEditor() const { return m_pNPCEditor; }
+    int32_t GetCurrentChar() const { return m_nCurrentChar; }
+    DOVGridTarget* GetGridTarget() const { return m_pDOVGridTarget; }
+    DOVPersonalTarget* GetPersonalTarget() const { return m_pDOVPersonalTarget; }
+    DOVArchetypeTarget* GetArchetypeTarget() const { return m_pDOVArchetypeTarget; }
+    int32_t GetCursorRef() const { return m_CURRefID; }
+    const std::vector<int32_t>& GetBonusClothingItems() const { return m_BonusClothingItems; }
+
+    // ---- The screen stack and the UI focus.
+    void InitializeToScreen(DOVUIScreenState& currScreen, eScreenName screenId);
+    void OverlayNewFlashScreen(eScreenName screenId, unsigned int highlighted);
+    void OverlayNewFlashScreenHidePrevious(eScreenName screenId, unsigned int highlighted);
+    void RestorePreviousFlashScreen(bool bRefresh);
+    void RefreshFlashUIScreen(const DOVUIScreenState& state);
+    void OverlayGridScreenHideCurrentScreen();
+    void OverlayPersonalScreen(bool mode);
+    void OverlayArchetypeScreen();
+    int32_t GetCurrentUIFocus(const DOVUIScreenState& state) const;
+    uint32_t BuildButtonString(eScreenName screenId, char* buttonStr, eDOVMenuButtons* fashionDesignButtons);
+    static uint32_t GetExtraButtons(eScreenName screenId);
+    static int32_t ConvertPartUIFocusToBodyPart(int32_t focus);
+    static bool ConvertPartUIFocusOptionToChangeEvent(int32_t focus, int32_t option, int& part);
+
+    // Shows screen with its first button of UI focus focus highlighted;
+    // false, the screen shown with button 0, when none has it.
+    bool HighlightUIFocus(eScreenName screen, int32_t focus);
+    const DOVUIScreenState& GetCurrentScreenState() const { return m_currentScreenState; }
+    DOVUIScreenState& CurrentScreenState() { return m_currentScreenState; }
+    size_t GetScreenStackDepth() const { return m_UIScreenStack.size(); }
+    const InteractorModule::WiiMoteToGridInteractor& GetGridInteractor() const { return m_WiiMoteToGridInteractor; }
+
+    // The class-wide resources: the grid's shaders and the stage idles.
+    static void PreloadGridIconShaders();
+    static void UnloadGridIconShaders();
+    static void PreloadIdleAnimations();
+    static void UnloadIdleAnimations();
+    static ERShader* GetGridIconShader(int32_t i)
+    {
+        return i >= 0 && i < kNumGridShaders ? s_pGridIconShaders[i] : nullptr;
+    }
+    static ERAnim* GetIdleAnimation(int32_t i);
+    static ERCharacter* GetIdleAnimCharacter() { return s_pIdleAnimCharacters; }
+
+protected:
+    // What the sub-screens' commands keep between calls: the last morph
+    // sent, the last arrow, the dyes and clothing item of the last grid
+    // choice, and what the open yes/no dialog decides.
+    float m_prevMorphValuef = 0.0f;
+    DovEventMorphCharacter::eMorphRegion m_prevMorphRegion = DovEventMorphCharacter::eMorphRegion(0);
+    int32_t m_nArrowDirection = 0;
+    int16_t m_nStoredDyesInInventory[kNumDyeColours] = {};
+    int16_t m_nLastClothingItemInstanceID = 0;
+    int32_t m_DialogNavOption = 0;
+
+private:
+    static int32_t SlotBit(int32_t slot);
+    bool SlotInFamily(int32_t slot) const { return slot >= 0 && uint32_t(slot) < m_nNumSlots; }
+    int32_t Mode() const;
+    bool CAFExists() const;
+    bool EditedIsMale() const;
+    uint32_t FashionDesignBuildButtonStr(char* buttonStr, eDOVMenuButtons* fashionDesignButtons);
+    void SetMapperCount(const DOVUIScreenState& state);
+    // Stage 0 of shut-down; the destructor runs it without the wait.
+    void ShutdownStageZero();
+    bool UnloadLastScreen();
+    void PostInitCharacter(const DovVokState& state);
+
+    UIScreenID m_currentScreen = UIScreenID(0);
+    UIScreenID m_lastUnloadedScreen = UIScreenID(0);
+    int32_t m_prevUIFocus = 0;
+    int32_t m_curPartUIFocus = 0;
+    DovMediator* m_pMediator = nullptr;
+    uint32_t m_nNumSlots = 0;
+    DovVokState** m_pCharState = nullptr;
+    DovVokRenderer** m_pCharRenderer = nullptr;
+    BitFlags<unsigned int> m_nFlags;
+    int32_t m_nCurrentChar = 0;
+    DovScene* m_pScene = nullptr;
+    uint32_t m_filterId = 0;
+    UIDialog m_UIDialog;
+    StackString2<256> m_strFamilyName;
+    int32_t m_shutdownStage = 0;
+    DovNpcEditor* m_pNPCEditor = nullptr;
+    std::vector<DOVUIScreenState> m_UIScreenStack;
+    K2YTarget* m_pK2YTarget = nullptr;
+    DOVPersonalTarget* m_pDOVPersonalTarget = nullptr;
+    DOVArchetypeTarget* m_pDOVArchetypeTarget = nullptr;
+    DOVGridTarget* m_pDOVGridTarget = nullptr;
+    int32_t m_CurrentFashionChoice[kNumFashionChoices] = {};
+    DOVUIScreenState m_currentScreenState;
+    InteractorModule::WiiMoteToGridInteractor m_WiiMoteToGridInteractor{3, "dovSel", nullptr, nullptr};
+    InteractorModule::CursorMovementTracker m_CursorTracker{-30, 640, -35, 448};
+    EVec2 m_CursorPoint{0.0f, 0.0f};
+    // Given through the cheat codes; the grid offers them once the
+    // clothing inventory takes them.
+    std::vector<int32_t> m_BonusClothingItems;
+    bool m_bMovieLoaded = false;
+
+    static ERShader* s_pGridIconShaders[kNumGridShaders];
+    static ERAnim** s_pIdleAnimations;
+    static ERCharacter* s_pIdleAnimCharacters;
+};

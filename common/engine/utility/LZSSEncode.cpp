@@ -34,8 +34,8 @@ constexpr int kTreeRoots = 256;
 // and what it compares in one word, and reaches into the string itself only
 // when those four bytes agree. The prefix is taken as the node is inserted:
 // no window byte under a node's string is written while the node is in a
-// tree, so the string stays as it was. Nodes N + 1 + c are the roots, whose prefix
-// nothing reads.
+// tree, so the string stays as it was. Nodes N + 1 + c are the roots, whose
+// prefix nothing reads.
 struct TreeNode {
     uint16_t son[2];
     uint32_t prefix;

@@ -29,8 +29,18 @@ using namespace lzss;
 
 constexpr int kTreeRoots = 256;
 // A node's two children sit side by side, left then right, so the walk's turn
-// is an index rather than a choice of array. Nodes N + 1 + c are the roots.
-constexpr int kSonSize = 2 * (N + 1 + kTreeRoots);
+// is an index rather than a choice of array, and beside them the node's
+// string bytes 1 to 4 as a big-endian word: a walk step loads its children
+// and what it compares in one word, and reaches into the string itself only
+// when those four bytes agree. The prefix is taken as the node is inserted:
+// no window byte under a node's string is written while the node is in a
+// tree, so the string stays as it was. Nodes N + 1 + c are the roots, whose
+// prefix nothing reads.
+struct TreeNode {
+    uint16_t son[2];
+    uint32_t prefix;
+};
+constexpr int kNodeCount = N + 1 + kTreeRoots;
 constexpr int kDadSize = N + 1;
 constexpr int kExactBits = 13;
 constexpr int kExactSize = 1 << kExactBits;
@@ -48,7 +58,7 @@ public:
     {
         FreeWork(exact);
         FreeWork(dad);
-        FreeWork(son);
+        FreeWork(node);
         FreeWork(text_buf);
     }
     LZSSEncoder(const LZSSEncoder&) = delete;
@@ -72,7 +82,7 @@ private:
     const uint8_t* m_source;
     int32_t m_sourceLength;
     uint8_t* text_buf = nullptr;
-    uint16_t* son = nullptr;
+    TreeNode* node = nullptr;
     uint16_t* dad = nullptr;
     uint16_t* exact = nullptr;
     int match_position = 0;
@@ -83,10 +93,10 @@ private:
 bool LZSSEncoder::Allocate()
 {
     text_buf = static_cast<uint8_t*>(AllocWork(kTextBufSize));
-    son = static_cast<uint16_t*>(AllocWork(kSonSize * sizeof(uint16_t)));
+    node = static_cast<TreeNode*>(AllocWork(kNodeCount * sizeof(TreeNode)));
     dad = static_cast<uint16_t*>(AllocWork(kDadSize * sizeof(uint16_t)));
     exact = static_cast<uint16_t*>(AllocWork(kExactSize * sizeof(uint16_t)));
-    return text_buf && son && dad && exact;
+    return text_buf && node && dad && exact;
 }
 
 void LZSSEncoder::InitState()
@@ -97,7 +107,7 @@ void LZSSEncoder::InitState()
     std::memset(text_buf, 0, kTextBufSize);
     // Only the roots and the parents are read before being written; the rest
     // is set too so no run sees stale memory.
-    for (int i = 0; i < kSonSize; ++i) son[i] = NIL;
+    for (int i = 0; i < kNodeCount; ++i) node[i] = TreeNode{{NIL, NIL}, 0};
     for (int i = 0; i < kDadSize; ++i) dad[i] = NIL;
     for (int i = 0; i < kExactSize; ++i) exact[i] = NIL;
 }
@@ -169,6 +179,7 @@ struct StringTail {
     const uint8_t* const text = text_buf;
     const uint16_t* const dad = this->dad;
     const uint8_t* key = inSource ? inSource : &text[r];
+    node[r].prefix = LoadBE32(key + 1);
     uint16_t& known = exact[ExactSlot(key)];
     const int q = known;
     known = static_cast<uint16_t>(r);
@@ -207,11 +218,12 @@ void LZSSEncoder::WalkWindow(int r, const uint8_t* key)
 template <typename StringOf>
 [[gnu::always_inline]] inline void LZSSEncoder::Walk(int r, const uint8_t* key, StringOf stringOf)
 {
-    uint16_t* const son = this->son;
+    TreeNode* const node = this->node;
     uint16_t* const dad = this->dad;
     const StringTail tail(key);
+    const uint32_t keyPrefix = static_cast<uint32_t>(tail.first >> 32);
     int p = N + 1 + key[0];
-    son[2 * r] = son[2 * r + 1] = NIL;
+    node[r].son[0] = node[r].son[1] = NIL;
     // Which way the walk turns and whether a node beats the best so far
     // follow the data, so both are chosen without branching. A node's two
     // children are read as soon as the node is known, beside its string, so
@@ -221,20 +233,27 @@ template <typename StringOf>
     int bestPosition = match_position;
     int right = 1;
     int left = NIL;
-    int next = son[2 * p + 1];
+    int next = node[p].son[1];
     for (;;) {
         if (next == NIL) {
-            son[2 * p + right] = static_cast<uint16_t>(r);
+            node[p].son[right] = static_cast<uint16_t>(r);
             dad[r] = static_cast<uint16_t>(p);
             match_position = bestPosition;
             match_length = bestLength;
             return;
         }
         p = next;
-        left = son[2 * p];
-        next = son[2 * p + 1];
+        const TreeNode at = node[p];
+        left = at.son[0];
+        next = at.son[1];
         int cmp;
-        const int i = MatchLength(tail, stringOf(p), cmp);
+        int i;
+        if (at.prefix != keyPrefix) {
+            cmp = keyPrefix > at.prefix ? 1 : -1;
+            i = 1 + std::countl_zero(keyPrefix ^ at.prefix) / 8;
+        } else {
+            i = MatchLength(tail, stringOf(p), cmp);
+        }
         right = cmp >= 0;
         next = right ? next : left;
         const bool longer = i > bestLength;
@@ -251,10 +270,10 @@ template <typename StringOf>
 [[gnu::always_inline]] inline void LZSSEncoder::TakePlace(int p, int r)
 {
     dad[r] = dad[p];
-    son[2 * r] = son[2 * p];
-    son[2 * r + 1] = son[2 * p + 1];
-    dad[son[2 * p]] = static_cast<uint16_t>(r);
-    dad[son[2 * p + 1]] = static_cast<uint16_t>(r);
+    node[r].son[0] = node[p].son[0];
+    node[r].son[1] = node[p].son[1];
+    dad[node[p].son[0]] = static_cast<uint16_t>(r);
+    dad[node[p].son[1]] = static_cast<uint16_t>(r);
     ReplaceChild(dad[p], p, r);
     dad[p] = NIL;
 }
@@ -263,31 +282,31 @@ template <typename StringOf>
 // from has it on the left.
 void LZSSEncoder::ReplaceChild(int parent, int from, int to)
 {
-    son[2 * parent + (son[2 * parent + 1] == from)] = static_cast<uint16_t>(to);
+    node[parent].son[node[parent].son[1] == from] = static_cast<uint16_t>(to);
 }
 
 [[gnu::always_inline]] inline void LZSSEncoder::DeleteNode(int p)
 {
-    uint16_t* const son = this->son;
+    TreeNode* const node = this->node;
     uint16_t* const dad = this->dad;
     if (dad[p] == NIL) return;
-    const int left = son[2 * p];
-    const int right = son[2 * p + 1];
+    const int left = node[p].son[0];
+    const int right = node[p].son[1];
     int q;
     if ((left == NIL) | (right == NIL)) {
         q = left ^ right ^ NIL;  // the one child, or none
     } else {
         q = left;
-        if (son[2 * q + 1] != NIL) {
+        if (node[q].son[1] != NIL) {
             do {
-                q = son[2 * q + 1];
-            } while (son[2 * q + 1] != NIL);
-            son[2 * dad[q] + 1] = son[2 * q];
-            dad[son[2 * q]] = dad[q];
-            son[2 * q] = static_cast<uint16_t>(left);
+                q = node[q].son[1];
+            } while (node[q].son[1] != NIL);
+            node[dad[q]].son[1] = node[q].son[0];
+            dad[node[q].son[0]] = dad[q];
+            node[q].son[0] = static_cast<uint16_t>(left);
             dad[left] = static_cast<uint16_t>(q);
         }
-        son[2 * q + 1] = static_cast<uint16_t>(right);
+        node[q].son[1] = static_cast<uint16_t>(right);
         dad[right] = static_cast<uint16_t>(q);
     }
     dad[q] = dad[p];

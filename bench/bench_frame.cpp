@@ -122,6 +122,16 @@
 // a pixel, and the floors' short rows, whose set-up and tail group cost more
 // than their pixels), the subtracted copy's (16 %) and the triangles' set-up
 // and edges (14 %).
+// Reading the subtracted copy's taps from what its prefetch worked out for
+// them eight groups before (a ring of tap positions and weights), rather
+// than dividing by q and placing them a second time, took live play's
+// replay from 42.7 to 42.3 million instructions (its copy from 6.1 to 5.5);
+// the CPU medians moved within their noise on a machine with some 20 to 80
+// runnable threads for its 15 cores, as the copy waits on its taps' lines
+// more than on its instructions (without the prefetch it takes some 60 %
+// longer). Drawing the short rows of floors two runs of four pixels to a
+// group of lanes was tried and dropped: every such group works out per lane
+// what a row works out once, and live play came to 44.5 million.
 #include "bench/BenchRatios.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXCapture.h"

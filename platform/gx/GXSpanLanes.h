@@ -387,20 +387,40 @@ struct LaneLevel {
         const I index = L::Add32(v, L::SetI(1));
         return wrap == LaneWrap::kClamp ? Wrapped(index, wrap, size) : index;
     }
-    // Bilinear: the taps of every lane asked for ahead of their reads, for a
-    // bordered table too large to stay in the cache.
-    [[gnu::always_inline]] void Prefetch(typename L::F s, typename L::F t) const
+    // Bilinear: a group's taps, where each lane's four sit in the bordered
+    // table (unsigned, so their loads need no widening) and their weights,
+    // 256 - wx in each lane's low word and wx in its high one, and wy.
+    struct Taps {
+        alignas(32) uint32_t at[L::kWidth];
+        I wxs, wy;
+    };
+    // The taps of every lane at (s, t); false where a lane's coordinates are
+    // folded or its taps outside the table, for the sampler's own arithmetic.
+    [[gnu::always_inline]] bool TapsOf(F s, F t, Taps& taps) const
     {
-        if (!Unfolded<L>(s, t)) return;
+        if (!addressable || !Unfolded<L>(s, t)) return false;
         const F u = L::Sub(L::Mul(s, width), L::SetF(0.5f)), v = L::Sub(L::Mul(t, height), L::SetF(0.5f));
-        const I column = PairIndex(LaneFloor<L>(u), wrapX, lastX, sizeX);
-        const I row = PairIndex(LaneFloor<L>(v), wrapY, lastY, sizeY);
-        if (!PairsInside(column, row)) return;
-        alignas(32) int32_t at[L::kWidth];
-        L::Store(at, L::MulAdd16(L::Or(L::Left(row, 16), column), rowStep));
+        const I x0 = LaneFloor<L>(u), y0 = LaneFloor<L>(v);
+        const I column = PairIndex(x0, wrapX, lastX, sizeX);
+        const I row = PairIndex(y0, wrapY, lastY, sizeY);
+        if (!PairsInside(column, row)) return false;
+        const F scale = L::SetF(256.0f);
+        const I wx = L::Truncate(L::Mul(L::Sub(u, L::ToFloat(x0)), scale));
+        taps.wy = L::Truncate(L::Mul(L::Sub(v, L::ToFloat(y0)), scale));
+        taps.wxs = L::Or(L::Sub32(L::SetI(256), wx), L::Left(wx, 16));
+        L::Store(taps.at, L::MulAdd16(L::Or(L::Left(row, 16), column), rowStep));
+        return true;
+    }
+    // Bilinear: the taps of every lane worked out and asked for ahead of
+    // their reads, for a bordered table too large to stay in the cache;
+    // false where TapsOf is.
+    [[gnu::always_inline]] bool Prefetch(F s, F t, Taps& taps) const
+    {
+        if (!TapsOf(s, t, taps)) return false;
         for (int i = 0; i < L::kWidth; ++i) {
-            _mm_prefetch(reinterpret_cast<const char*>(level.bordered + at[i]), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(level.bordered + taps.at[i]), _MM_HINT_T0);
         }
+        return true;
     }
     bool PairsInside(I column, I row) const
     {
@@ -481,44 +501,33 @@ template <class L>
 // bottom * wy + 2^15) >> 16 with each row's top * 256 + (bottom - top) * wy
 // and each row's blend by wx one multiply-add of its words.
 template <class L>
+[[gnu::always_inline]] inline void BlendedTaps(const TextureLevel& level, const typename LaneLevel<L, true>::Taps& taps,
+                                               typename L::I px[4])
+{
+    using I = typename L::I;
+    const uint64_t* const positions = level.bordered;
+    const auto load = [](const uint64_t* p) __attribute__((always_inline)) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    ForEachOfFour([&](auto k) __attribute__((always_inline)) {
+        I top, bottom;
+        L::TapRows(L::Gather([&](int i) __attribute__((always_inline)) { return load(positions + taps.at[i]); }, k),
+                   top, bottom);
+        const I weights = L::template Broadcast<k>(taps.wxs);
+        const I upper = L::MulAdd16(top, weights), lower = L::MulAdd16(bottom, weights);
+        const I rows =
+            L::Add32(L::Left(upper, 8), L::MulLow32(L::Sub32(lower, upper), L::template Broadcast<k>(taps.wy)));
+        px[k] = L::Right(L::Add32(rows, L::SetI(0x8000)), 16);
+    });
+}
+
+template <class L>
 [[gnu::always_inline]] inline void LaneBilinear(const TextureSampler& sampler, const LaneLevel<L, true>& lane,
                                                 typename L::F s, typename L::F t, int lanes, typename L::I px[4])
 {
-    using F = typename L::F;
-    using I = typename L::I;
-    constexpr int kWidth = L::kWidth;
-    const TextureLevel& level = lane.level;
-    if (lane.addressable && Unfolded<L>(s, t)) {
-        const F u = L::Sub(L::Mul(s, lane.width), L::SetF(0.5f)), v = L::Sub(L::Mul(t, lane.height), L::SetF(0.5f));
-        const I x0 = LaneFloor<L>(u), y0 = LaneFloor<L>(v);
-        const I column = lane.PairIndex(x0, lane.wrapX, lane.lastX, lane.sizeX);
-        const I row = lane.PairIndex(y0, lane.wrapY, lane.lastY, lane.sizeY);
-        if (lane.PairsInside(column, row)) {
-            const F scale = L::SetF(256.0f);
-            const I wx = L::Truncate(L::Mul(L::Sub(u, L::ToFloat(x0)), scale));
-            const I wy = L::Truncate(L::Mul(L::Sub(v, L::ToFloat(y0)), scale));
-            // 256 - wx in each lane's low word, wx in its high one.
-            const I wxs = L::Or(L::Sub32(L::SetI(256), wx), L::Left(wx, 16));
-            // The taps' positions, unsigned so their loads need no widening.
-            alignas(32) uint32_t at[kWidth];
-            L::Store(at, L::MulAdd16(L::Or(L::Left(row, 16), column), lane.rowStep));
-            const uint64_t* const positions = level.bordered;
-            const auto load = [](const uint64_t* p) __attribute__((always_inline)) {
-                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            };
-            ForEachOfFour([&](auto k) __attribute__((always_inline)) {
-                I top, bottom;
-                L::TapRows(L::Gather([&](int i) __attribute__((always_inline)) { return load(positions + at[i]); }, k),
-                           top, bottom);
-                const I weights = L::template Broadcast<k>(wxs);
-                const I upper = L::MulAdd16(top, weights), lower = L::MulAdd16(bottom, weights);
-                const I rows = L::Add32(L::Left(upper, 8), L::MulLow32(L::Sub32(lower, upper), L::template Broadcast<k>(wy)));
-                px[k] = L::Right(L::Add32(rows, L::SetI(0x8000)), 16);
-            });
-            return;
-        }
-    }
-    SampledLaneByLane<L, true>(sampler, level, s, t, lanes, px);
+    typename LaneLevel<L, true>::Taps taps;
+    if (lane.TapsOf(s, t, taps)) return BlendedTaps<L>(lane.level, taps, px);
+    SampledLaneByLane<L, true>(sampler, lane.level, s, t, lanes, px);
 }
 
 // A row whose s or whose t is the same at every pixel (a layer drawn square
@@ -803,17 +812,27 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
     const F centres = L::Add(L::ToFloat(steps), L::SetF(0.5f)), groupStep = L::SetF(float(kWidth));
     const F origin = L::SetF(p.originX);
     // A screen-sized copy drawn back reads its taps from all over a table
-    // larger than the cache: each group asks for the taps of the group
-    // kAhead further along before its own are read.
-    constexpr int kAhead = 8;
+    // larger than the cache: each group works out the taps of the group
+    // kAhead further along and asks for them, and reads its own from what
+    // was worked out for it then, in a ring of slots the row's groups take
+    // in turn (a group fills the slot of the one kAhead on before reading
+    // its own, so the ring holds twice that).
+    constexpr int kAhead = 8, kRing = 2 * kAhead;
     constexpr size_t kFarTable = size_t(256) << 10;
     const bool farTexels = kTexels == Texels::kLinear && level.addressable &&
                            size_t(level.level.width + 2) * (level.level.height + 2) * 4 > kFarTable;
-    const auto prefetch = [&](F xs) __attribute__((always_inline)) {
+    struct Ahead {
+        typename LaneLevel<L, kTexels == Texels::kLinear>::Taps taps;
+        bool read;  // the taps are in the table; otherwise the group reads them lane by lane
+    };
+    Ahead ahead[kTexels == Texels::kLinear ? kRing : 1];
+    int groupAt = 0;  // the row's group being drawn, whose slot is groupAt % kRing
+    const auto prefetch = [&](F xs, int slot) __attribute__((always_inline)) {
         if constexpr (kTexels == Texels::kLinear) {
             const F fx = L::Sub(xs, origin);
             const F inv = sharedW ? w.At(fx) : invQ.At(fx);
-            level.Prefetch(L::Mul(texS.At(fx), inv), L::Mul(texT.At(fx), inv));
+            Ahead& a = ahead[slot % kRing];
+            a.read = level.Prefetch(L::Mul(texS.At(fx), inv), L::Mul(texT.At(fx), inv), a.taps);
         }
     };
     // A known colour's words, from its flat planes.
@@ -890,7 +909,13 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
             if constexpr (kTexels == Texels::kLinear) {
                 if (!pairs.active || !pairs.Read(pairs.along == RowPairs<L>::Along::kX ? sAt() : tAt(), texels)) {
                     I px[4];
-                    LaneBilinear<L>(sampler, level, sAt(), tAt(), passed, px);
+                    if (!farTexels) {
+                        LaneBilinear<L>(sampler, level, sAt(), tAt(), passed, px);
+                    } else if (const Ahead& a = ahead[groupAt % kRing]; a.read) {
+                        BlendedTaps<L>(level.level, a.taps, px);
+                    } else {
+                        SampledLaneByLane<L, true>(sampler, level.level, sAt(), tAt(), passed, px);
+                    }
                     fromTaps(px);
                 }
             } else {
@@ -980,14 +1005,15 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         uint32_t* const stored = depthBuffer + size_t(y) * GX_EFB_WIDTH;
         int32_t x = xa;
         F xs = L::Add(L::SetF(float(xa)), centres);
+        groupAt = 0;
         if constexpr (kTexels == Texels::kLinear) {
             if (farTexels) {
-                for (int g = 0; g < kAhead; ++g) prefetch(L::Add(xs, L::SetF(float(g * kWidth))));
+                for (int g = 0; g < kAhead; ++g) prefetch(L::Add(xs, L::SetF(float(g * kWidth))), g);
             }
         }
-        for (; x + kWidth <= xb; x += kWidth, xs = L::Add(xs, groupStep)) {
+        for (; x + kWidth <= xb; x += kWidth, xs = L::Add(xs, groupStep), ++groupAt) {
             if constexpr (kTexels == Texels::kLinear) {
-                if (farTexels) prefetch(L::Add(xs, L::SetF(float(kAhead * kWidth))));
+                if (farTexels) prefetch(L::Add(xs, L::SetF(float(kAhead * kWidth))), groupAt + kAhead);
             }
             if (!group(xs, color + x, stored + x, L::SetI(-1))) Span<kTexels, kWrite>(prog, p, y, x, x + kWidth);
         }

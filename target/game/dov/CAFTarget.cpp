@@ -25,6 +25,8 @@ namespace {
 // The family screen's mode of the character-creation stage.
 constexpr int32_t kFamilyDovMode = 6;
 constexpr int32_t kPortraitSide = 32;
+// The stage's view of the family in the boat.
+constexpr uint32_t kFamilyCameraAngle = 8;
 
 // The script's disc file: what follows the switch in its own argument, or
 // the argument after it.
@@ -63,10 +65,13 @@ void CAFTarget::LoadInitialScreen()
 bool CAFTarget::StartScript(std::unique_ptr<DovFamilyScript> script)
 {
     StopScript();
-    const EFamilyConstructData* const family = GetGameData()->m_pFamilyConstructData;
-    int32_t slot = 0;
-    while (family && slot < EFamilyConstructData::kNumSlots && family->m_vokCustomData[slot].IsVokInSlot()) ++slot;
-    if (!script || slot >= EFamilyConstructData::kNumSlots) return false;
+    EFamilyConstructData* const family = GetGameData()->m_pFamilyConstructData;
+    if (!script || !family) return false;
+    // A new game's family is made anew of the people created here: the
+    // members the game data prepared are let go of, and the script's
+    // person is the first.
+    for (ENeighborhoodCustomChar& member : family->m_vokCustomData) member.SetVokInSlot(false);
+    const int32_t slot = 0;
     m_pScript = std::move(script);
     m_nScriptSlot = slot;
     m_pScriptMediator = std::make_unique<DovMediator>();
@@ -78,6 +83,7 @@ bool CAFTarget::StartScript(std::unique_ptr<DovFamilyScript> script)
     mediator.SetScene(m_pScriptScene);
     mediator.AddListener(m_pScriptScene);
     m_pScriptScene->Init();
+    m_pScriptScene->InitCamera(kFamilyCameraAngle);
     DovVokDescription person(false);
     m_pScriptState = std::make_unique<DovVokState>(person, slot);
     mediator.AddListener(m_pScriptState.get());

@@ -11,8 +11,9 @@
 // the stage renderers a test gives it. Its users link the hub it calls.
 //
 // Behind the developer switch "-dovscript NAME" (a text file on the disc,
-// DovFamilyScript) it is a scripted family screen instead: the stage's
-// mediator, scene, and the first free slot's edited person and renderer,
+// DovFamilyScript) it is a scripted family screen instead, making a new
+// game's family anew (the prepared members let go of): the stage's
+// mediator, scene, and the first slot's edited person and renderer,
 // edited a script line a frame once no change is under way; "done" stores
 // that person into its slot with its 32 x 32 portrait (also written as
 // "portrait<slot>.png" on the host) and goes to the game as above, and the
@@ -61,8 +62,9 @@ public:
     void Update(float dt);
     // The scripted screen's stage and person. Nothing without a script.
     void Draw(ERC* rc);
-    // Starts the scripted screen over the script's text; false (nothing
-    // made) without a text.
+    // Starts the scripted screen over the script's text, its person in slot
+    // 0 of a family made anew; false (nothing made) without a text or
+    // family data.
     bool StartScript(std::unique_ptr<DovFamilyScript> script);
     bool IsScripted() const { return m_pScriptMediator != nullptr; }
     // The edited slot of the scripted screen, -1 without one.
@@ -88,7 +90,8 @@ public:
         for (int32_t i = 0; family && i < EFamilyConstructData::kNumSlots; ++i)
             anyone = anyone || family->m_vokCustomData[i].IsVokInSlot();
         if (!anyone) return false;
-        if (gd->SaveCreateAFamily(true, kPrimarySlot)) {
+        // The person being edited is the family's primary one.
+        if (gd->SaveCreateAFamily(true, m_nScriptSlot >= 0 ? m_nScriptSlot : kPrimarySlot)) {
             m_bFamilySaved = true;
             Neighborhood* const hood = GetNeighborhood();
             if (hood && GetNghResFile()) hood->Save(GetNghResFile(), GetSaveFileVersion());

@@ -859,16 +859,17 @@ TEST_F(DovScriptFamilyTest, AnUnknownPartTracesItsLineAndFinishesAsWithoutTheScr
     EXPECT_TRUE(caf.IsClosingSequenceComplete()) << "the stand-in's closing, at once";
 }
 
-TEST_F(DovScriptFamilyTest, DoneStoresThePersonInTheFirstFreeSlotWithAnUprightPortraitAndGoesToTheGame)
+TEST_F(DovScriptFamilyTest, DoneStoresThePersonAsANewFamilysFirstWithAnUprightPortraitAndGoesToTheGame)
 {
-    // Slot 0 holds someone already: the script's person takes slot 1.
-    m_family.m_vokCustomData[0].SetVokInSlot(true);
+    // A prepared member is let go of: the family is made anew.
+    m_family.m_vokCustomData[2].SetVokInSlot(true);
     CAFTarget& caf = Start("name Ada Moss\nmorph nose 0.5\nwait 3\ndone\n");
-    ASSERT_EQ(caf.GetScriptSlot(), 1);
-    EXPECT_EQ(caf.GetVokRenderer(1), caf.GetScriptMediator()->GetVokRenderer());
+    ASSERT_EQ(caf.GetScriptSlot(), 0);
+    EXPECT_FALSE(m_family.m_vokCustomData[2].IsVokInSlot());
+    EXPECT_EQ(caf.GetVokRenderer(0), caf.GetScriptMediator()->GetVokRenderer());
     RunScript(caf);
     EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_MEMORY_TARGET);
-    const ENeighborhoodCustomChar& slot = m_family.m_vokCustomData[1];
+    const ENeighborhoodCustomChar& slot = m_family.m_vokCustomData[0];
     ASSERT_TRUE(slot.IsVokInSlot());
     ASSERT_NE(slot.GetCustomVokDescription(), nullptr);
     EXPECT_TRUE(slot.GetCustomVokDescription()->GetFirstName() == BString2(u"Ada"));
@@ -877,8 +878,8 @@ TEST_F(DovScriptFamilyTest, DoneStoresThePersonInTheFirstFreeSlotWithAnUprightPo
     ASSERT_NE(slot.GetThumbnailTexturePtr(), nullptr);
     EXPECT_EQ(slot.GetThumbnailTexturePtr()->GetXSize(), 32u);
     EXPECT_EQ(slot.GetThumbnailTexturePtr()->GetYSize(), 32u);
-    EXPECT_TRUE(std::filesystem::exists(m_folder + "/portrait1.png"));
-    EXPECT_TRUE(Traced("dov script done at line 4: Ada Moss in slot 1"));
+    EXPECT_TRUE(std::filesystem::exists(m_folder + "/portrait0.png"));
+    EXPECT_TRUE(Traced("dov script done at line 4: Ada Moss in slot 0"));
     // The closing sequence is the stage's show.
     ASSERT_TRUE(caf.IsScripted());
     caf.PlayClosingSequence();

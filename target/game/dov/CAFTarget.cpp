@@ -70,7 +70,10 @@ bool CAFTarget::StartScript(std::unique_ptr<DovFamilyScript> script)
     // A new game's family is made anew of the people created here: the
     // members the game data prepared are let go of, and the script's
     // person is the first.
-    for (ENeighborhoodCustomChar& member : family->m_vokCustomData) member.SetVokInSlot(false);
+    for (int32_t i = 0; i < EFamilyConstructData::kNumSlots; ++i) {
+        m_bPreparedInSlot[i] = family->m_vokCustomData[i].IsVokInSlot();
+        family->m_vokCustomData[i].SetVokInSlot(false);
+    }
     const int32_t slot = 0;
     m_pScript = std::move(script);
     m_nScriptSlot = slot;
@@ -129,6 +132,10 @@ void CAFTarget::Update(float dt)
 void CAFTarget::FinishScript(bool done)
 {
     if (!done) {
+        // As without the script: the family as the game data prepared it.
+        EFamilyConstructData* const family = GetGameData()->m_pFamilyConstructData;
+        for (int32_t i = 0; i < EFamilyConstructData::kNumSlots; ++i)
+            family->m_vokCustomData[i].SetVokInSlot(m_bPreparedInSlot[i]);
         StopScript();
         GotoGame();
         return;

@@ -138,4 +138,6 @@ private:
     std::unique_ptr<DovVokRenderer> m_pScriptRenderer;
     std::unique_ptr<DovFamilyScript> m_pScript;
     int32_t m_nScriptSlot = -1;
+    // The slots the game data had filled, given back when the script fails.
+    bool m_bPreparedInSlot[EFamilyConstructData::kNumSlots] = {};
 };

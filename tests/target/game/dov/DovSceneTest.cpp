@@ -845,6 +845,7 @@ protected:
 
 TEST_F(DovScriptFamilyTest, AnUnknownPartTracesItsLineAndFinishesAsWithoutTheScript)
 {
+    m_family.m_vokCustomData[2].SetVokInSlot(true);
     CAFTarget& caf = Start("name Ada Moss\nset wings 1\ndone\n");
     EXPECT_EQ(caf.GetScriptSlot(), 0);
     EXPECT_EQ(UIDB::UIDBGetInt("DOV_mode"), 6);
@@ -854,6 +855,8 @@ TEST_F(DovScriptFamilyTest, AnUnknownPartTracesItsLineAndFinishesAsWithoutTheScr
     EXPECT_TRUE(StateMachineFlow::IsFlowRequestPending());
     EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_MEMORY_TARGET);
     EXPECT_FALSE(m_family.m_vokCustomData[0].IsVokInSlot()) << "nothing of the script is stored";
+    EXPECT_TRUE(m_family.m_vokCustomData[2].IsVokInSlot()) << "the prepared family stands";
+    EXPECT_FALSE(m_family.m_vokCustomData[0].GetCustomVokDescription()->GetFirstName() == BString2(u"Ada"));
     EXPECT_FALSE(std::filesystem::exists(m_folder + "/portrait0.png"));
     caf.PlayClosingSequence();
     EXPECT_TRUE(caf.IsClosingSequenceComplete()) << "the stand-in's closing, at once";

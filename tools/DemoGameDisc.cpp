@@ -15,6 +15,7 @@
 #include "tools/DemoWalls.h"
 #include "tools/DemoWorld.h"
 #include "tools/DiscFiles.h"
+#include "tools/DemoNewPersonScript.h"
 #include "tools/ObjectDataImageWriter.h"
 #include "tools/QuickdataImageBuilder.h"
 #include "tools/ShaderWriter.h"
@@ -240,6 +241,7 @@ WriteStatus AddGameDiscDatasets(std::vector<ResourceEntry>& entries)
         {"lot_01", 0},
         {"lotstart", 0xE574F626},
         {"lotselectmap", 0x776CDA75},
+        {"createacrew", 0},
     };
     for (const auto& d : datasets) {
         const std::string member = std::string(d.name) + "-picture";
@@ -297,5 +299,7 @@ WriteStatus AddDemoGameDisc(std::vector<ResourceEntry>& entries, const std::file
     DiscFiles files;
     if (WriteStatus s = BuildDemoDefaultNgh(files[kDemoDefaultNghName], extras); !s.Ok())
         return WriteStatus::Failure(std::string(kDemoDefaultNghName) + ": " + s.Message());
+    const std::string script = kDemoNewPersonScript;
+    files[kDemoNewPersonScriptName].assign(script.begin(), script.end());
     return WriteDiscFilesToHost(files, root);
 }

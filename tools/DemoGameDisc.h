@@ -33,6 +33,8 @@
 
 // The disc file the game copies a new game's neighbourhood from.
 inline constexpr const char* kDemoDefaultNghName = "DEFAULT.NGH";
+// The family script of the new person made in a new game (-dovscript).
+inline constexpr const char* kDemoNewPersonScriptName = "dov/new-person.txt";
 
 WriteStatus AddDemoGameEntries(std::vector<ResourceEntry>& entries);
 

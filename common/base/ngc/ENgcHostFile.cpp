@@ -26,7 +26,11 @@ EFile* ENgcHostFile::Creator(EFile*, const char* path, const char* mode, DeviceT
 
 void ENgcHostFile::Destroy()
 {
-    m_file.Commit();
+    // A file some write fell short in is not named: the old one stays.
+    if (m_bWriteFailed)
+        m_file.Abandon();
+    else
+        m_file.Commit();
     delete this;
 }
 
@@ -34,6 +38,7 @@ uint32_t ENgcHostFile::Write(const void* data, uint32_t count)
 {
     const uint32_t written = data != nullptr ? m_file.Write(data, count) : 0;
     m_lastError = written == count ? ER_NONE : ER_IO_FAULT;
+    m_bWriteFailed = m_bWriteFailed || written != count;
     if (int64_t(m_length) < m_file.Tell()) m_length = uint32_t(m_file.Tell());
     return written;
 }

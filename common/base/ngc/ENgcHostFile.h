@@ -18,7 +18,8 @@ public:
     static EFile* Creator(EFile* reuse, const char* path, const char* mode, DeviceType device, AccessMode access,
                           uint32_t flags);
 
-    // Names the file, then deletes the object.
+    // Names the file, unless a write fell short (the name then keeps what
+    // it held), then deletes the object.
     void Destroy() override;
     uint32_t Read(void*, uint32_t) override { return 0; }
     uint32_t Write(const void* data, uint32_t count) override;
@@ -33,4 +34,5 @@ private:
 
     OSHostOutputFile m_file;
     ErrorCode m_lastError = ER_NONE;
+    bool m_bWriteFailed = false;
 };

@@ -365,7 +365,7 @@ void TextureUtils::ArrayToColor16(const uint8_t rgba[4], uint16_t* color)
     *color = uint16_t(uint32_t(rgba[0]) << 10 | uint32_t(rgba[1]) << 5 | rgba[2] | uint32_t(rgba[3]) << 15);
 }
 
-bool TextureUtils::WritePNG(const char* name, ETexture* texture)
+bool TextureUtils::WritePNG(const char* name, ETexture* texture, bool bottomRowFirst)
 {
     if (!name || !texture) return false;
     const uint8_t bits = texture->GetBitsPerImagePixel();
@@ -378,10 +378,11 @@ bool TextureUtils::WritePNG(const char* name, ETexture* texture)
         if (!open.HasPixels() || (bits == 8 && !open.Palette())) return false;
         const uint32_t entries = bits == 8 ? PaletteBytes(texture->GetTextureDef()) / 4 : 0;
         for (uint32_t y = 0; y < height; ++y) {
+            const uint8_t* const row = open.Row(bottomRowFirst ? height - 1 - y : y);
             for (uint32_t x = 0; x < width; ++x) {
-                const uint8_t index = bits == 8 ? open.Row(y)[x] : 0;
+                const uint8_t index = bits == 8 ? row[x] : 0;
                 if (bits == 8 && index >= entries) return false;
-                const uint8_t* const texel = bits == 8 ? open.Palette() + 4 * index : open.Row(y) + 4 * x;
+                const uint8_t* const texel = bits == 8 ? open.Palette() + 4 * index : row + 4 * x;
                 std::memcpy(&rgba[(size_t(y) * width + x) * 4], texel, 4);
             }
         }

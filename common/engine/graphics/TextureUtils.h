@@ -62,9 +62,10 @@ public:
     static uint8_t GetAlpha(uint32_t color) { return uint8_t(color); }
 
     // The top level as an RGBA PNG named name in the host folder (an 8-bit
-    // texture through its palette). False for a null texture, another pixel
-    // size, no palette at 8 bits, no host folder or a file not written.
-    static bool WritePNG(const char* name, ETexture* texture);
+    // texture through its palette), turned the right way up when its rows
+    // are stored bottom first. False for a null texture, another pixel size,
+    // no palette at 8 bits, no host folder or a file not written.
+    static bool WritePNG(const char* name, ETexture* texture, bool bottomRowFirst = false);
 };
 
 // A texture inside its update bracket for as long as the bracket lives:

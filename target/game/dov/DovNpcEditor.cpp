@@ -27,6 +27,7 @@
 #include "target/game/simulator/core/ReconLoadSave.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
+#include "target/game/app/VoksApp.h"
 #include "target/game/ui/core/UIAUDIO.h"
 
 
@@ -110,8 +111,10 @@ void DovNpcEditor::Update(float dt)
     } else if (IsLoadInProgress()) {
         return;
     } else if (save) {
-        // Saving one person or icon, and all icons, is not built yet.
-        PlayResultSound(saveAll && m_editType == kEDIT_NPC && SaveAllNpcs());
+        if (!saveAll)
+            PlayResultSound(SaveVok());
+        else
+            PlayResultSound(m_editType == kEDIT_NPC ? SaveAllNpcs() : m_editType == kEDIT_ICONS && SaveAllIcons());
     } else if (nextPart) {
         if (m_editType == kEDIT_ICONS) NextBodyPart();
         PlayResultSound(m_editType == kEDIT_ICONS);
@@ -232,6 +235,60 @@ bool DovNpcEditor::WriteNpcThumbnails()
     return ok;
 }
 
+bool DovNpcEditor::SaveVok()
+{
+    if (m_editType == kEDIT_NPC) return SaveNpc();
+    if (m_editType == kEDIT_ICONS) return SaveIcon();
+    return false;
+}
+
+bool DovNpcEditor::SaveNpc()
+{
+    if (m_editType != kEDIT_NPC || m_npcIndex == 0) return false;
+    NghResFile* const image = GetNghResFile();
+    if (!image || image->LoadFromFile(EVoksApp::GetNghName()) != 0) return false;
+    if (m_npcIndex > unsigned(image->Count(ObjectFolder::kUserResType))) return false;
+    const DovVokDescription* const desc = GetEditDescription();
+    if (!desc) return false;
+    Memory::HandleNode* const stored = image->GetByIndex(ObjectFolder::kUserResType, int16_t(m_npcIndex), nullptr);
+    if (!stored) return false;
+    int16_t id = 0;
+    image->GetID(stored, id);
+
+    UserDataSaveLoad record;
+    record.fGUID = int32_t(m_guid);
+    record.fDescription = *desc;
+    // Only the low byte of each character survives, as the names the
+    // editor shows and files its pictures under.
+    char narrow[kNameLength];
+    char16_t wide[kNameLength];
+    CopyWStringToCharStr(desc->GetFirstName().c_str(), narrow, kNameLength);
+    CopyCharStrToWString(narrow, wide, kNameLength);
+    record.fDescription.SetFirstName(wide);
+    CopyWStringToCharStr(desc->GetLastName().c_str(), narrow, kNameLength);
+    CopyCharStrToWString(narrow, wide, kNameLength);
+    record.fDescription.SetLastName(wide);
+    record.fDescription.SetFlag(DovVokDescription::kFlagPrecompositedSkin, true);
+    if (ReconSaveObject(&record, image, ObjectFolder::kUserResType, id, GetSaveFileVersion()) != 0) return false;
+
+    Neighborhood* const hood = GetNeighborhood();
+    ObjectFolder* const folder = GetObjectFolder();
+    if (!hood || !folder) return false;
+    hood->Load(image);
+    if (!folder->GetSelectorByGUID(int32_t(m_guid))) return false;
+    // The image is packed once and each file written whole under a
+    // temporary name: a failed write keeps that file as it was.
+    EString neighborhood = EVoksApp::GetNghName();
+    neighborhood.MakeLower();
+    const char* const files[] = {kNewDefaultNghName, neighborhood.c_str()};
+    if (image->SaveToHostFiles(files, 2) != 0) return false;
+
+    TakeNames(record.fDescription);
+    bool ok = WriteCompositedTextures(record.fDescription);
+    ok = WriteNpcThumbnails() && ok;
+    return ok && m_pMediator && m_pMediator->GetVokRenderer();
+}
+
 bool DovNpcEditor::SaveAllNpcs()
 {
     if (!m_pMediator || !m_pMediator->GetVokRenderer()) return false;
@@ -325,18 +382,106 @@ bool DovNpcEditor::LoadCurrentCharacter()
         worn->CopyFrom(m_pBodyPart);
         worn->Validate();
     }
-    if (m_pMediator) {
-        m_pMediator->PostEvent(DovEventInitCharacter(*desc, true, 0, true));
-        if (DovVokRenderer* const renderer = m_pMediator->GetVokRenderer()) renderer->UpdateClothingChange();
-    }
+    ShowEditDescription();
     if (desc->GetFlag(DovVokDescription::kFlagMale) != m_bMale) SetBodyPartData();
+    if (DovVokRenderer* const renderer = m_pMediator ? m_pMediator->GetVokRenderer() : nullptr)
+        renderer->SetFaceImage(RenderIcon());
+    return true;
+}
+
+ETexture* DovNpcEditor::RenderIcon() const
+{
     DovVokRenderer* const renderer = m_pMediator ? m_pMediator->GetVokRenderer() : nullptr;
-    if (renderer && m_pBodyPart) {
-        const _IconImageInfo& info = m_iconImageInfo[m_pBodyPart->GetBodyPartDBIndex() % kNumIconInfos];
-        renderer->SetFaceImage(m_pBodyPart->CreateIcon(renderer->GetVokModel(), &info.cameraPos, &info.cameraTarget,
-                                                       info.fCameraFOV, info.nBackgroundImageID, info.nAnimationID,
-                                                       uint32_t(m_nIconWidth), uint32_t(m_nIconHeight),
-                                                       uint32_t(m_nIconDepth), m_bUseShadowMap));
+    if (!renderer || !m_pBodyPart) return nullptr;
+    const _IconImageInfo& info = m_iconImageInfo[m_pBodyPart->GetBodyPartDBIndex() % kNumIconInfos];
+    return m_pBodyPart->CreateIcon(renderer->GetVokModel(), &info.cameraPos, &info.cameraTarget, info.fCameraFOV,
+                                   info.nBackgroundImageID, info.nAnimationID, uint32_t(m_nIconWidth),
+                                   uint32_t(m_nIconHeight), uint32_t(m_nIconDepth), m_bUseShadowMap);
+}
+
+bool DovNpcEditor::SaveIcon()
+{
+    if (m_editType != kEDIT_ICONS || !GetEditDescription() || !m_pBodyPart) return false;
+    if (m_pBodyPart->GetBodyPartDBIndex() == kNoBodyPartDBIndex) return false;
+    if (!m_pMediator || !m_pMediator->GetVokRenderer()) return false;
+    ETexture* const image = RenderIcon();
+    VokBodyPart& part = *m_pBodyPart;
+    const bool accessory = part.GetType() == kVOK_ARM_ACCESSORY_MORVO;
+    // The name is the actual model's, which the part only holds while it
+    // is named.
+    if (accessory) {
+        part.ModelIndex() = m_nCurrentActualModelIndex;
+        RecomputeFromModelIndex();
+    }
+    bool ok = false;
+    if (image) {
+        TDF_INFO info;
+        info.width = info.height = 64;
+        info.filter = "Mitchell";
+        info.clamp = "Clamp";
+        EString name;
+        if (m_bTattooPass)
+            name = DovUtils::GetTattooIconTextureName(m_bMale, part.GetTattooLocation(), m_nCurrentTattooIndex).c_str();
+        else
+            name = part.GetIconTextureName();
+        name.MakeLegalSymbolName();
+        TGAWriter writer;
+        ok = writer.Write(LowerPath(m_strThumbnailsDir, name).c_str(), image, true, false, &info, false);
+        DestroyImage(image);
+    }
+    if (accessory) {
+        part.ModelIndex() = 0;
+        RecomputeFromModelIndex();
+    }
+    return ok;
+}
+
+void DovNpcEditor::ShowEditDescription()
+{
+    DovVokDescription* const desc = GetEditDescription();
+    if (!desc || !m_pMediator) return;
+    m_pMediator->PostEvent(DovEventInitCharacter(*desc, true, 0, true));
+    if (DovVokRenderer* const renderer = m_pMediator->GetVokRenderer()) renderer->UpdateClothingChange();
+}
+
+bool DovNpcEditor::SaveAllIcons()
+{
+    m_nCurrentActualModelIndex = m_nCurrentActualStyleIndex = m_nCurrentActualModelCodeIndex = 0;
+    m_bTattooPass = false;
+    for (int32_t type = kVOK_FACIALFEATURE_MORVO; type <= kVOK_ADDON_LOWER_BODY_MORVO; ++type) {
+        SetCurrentBodyPart(eBodyPart(type));
+        if (m_nCurrentBodyPartIndex >= kNumIconInfos || m_iconImageInfo[m_nCurrentBodyPartIndex].bExclude) continue;
+        SetBodyPartData();
+        if (!m_pBodyPart) continue;
+        do {
+            const bool genericHair = type == kVOK_HAIR_MORVO && m_pBodyPart->IsGeneric() &&
+                                     AsciiCompareNoCaseN(m_pBodyPart->GetClothingSetName(), "generic", 20) == 0;
+            const bool womansFeature = type == kVOK_FACIALFEATURE_MORVO && !m_bMale;
+            if (!genericHair && !womansFeature) {
+                LoadCurrentCharacter();
+                SaveIcon();
+            }
+        } while (IncrementIcon());
+        m_pBodyPart->SetToDefault(m_bMale);
+        if (DovVokDescription* const desc = GetEditDescription()) {
+            if (VokBodyPart* const worn = desc->GetBodyPart(eBodyPart(type))) {
+                worn->CopyFrom(m_pBodyPart);
+                worn->Validate();
+            }
+        }
+        ShowEditDescription();
+    }
+    m_bTattooPass = true;
+    for (int32_t type = kVOK_HEAD_MORVO; type <= kVOK_ADDON_LOWER_BODY_MORVO; ++type) {
+        const uint8_t db = DovUtils::GetBodyPartDBIndex(eBodyPart(type));
+        if (db >= kNumIconInfos || m_iconImageInfo[db].bExclude || !m_iconImageInfo[db].bTattooPass) continue;
+        SetCurrentBodyPart(eBodyPart(type));
+        m_nCurrentTattooIndex = 0;
+        SetBodyPartData();
+        do {
+            LoadCurrentCharacter();
+            SaveIcon();
+        } while (IncrementIcon());
     }
     return true;
 }

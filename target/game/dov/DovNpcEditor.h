@@ -16,6 +16,7 @@
 
 class ConfigReader;
 class ERC;
+class ETexture;
 class UserDataSaveLoad;
 
 class DovNpcEditor : public DovListener {
@@ -53,6 +54,7 @@ public:
     // An icon's side and depth outside these keep the old value.
     static constexpr int32_t kMaxIconSide = 1024;
     static constexpr int32_t kNameLength = 32;
+    static constexpr const char* kNewDefaultNghName = "new-default.ngh";
 
     DovNpcEditor();
     ~DovNpcEditor() override;
@@ -70,6 +72,22 @@ public:
     // The four skin quadrants under those names; false after the first
     // failed write, whose later quadrants are composited but not written.
     bool WriteCompositedTextures(const DovVokDescription& desc);
+    // The next stored person, wrapping to the first, its load scheduled;
+    // false when none loads.
+    bool StepToNextNpc();
+    // The person or icon being edited saved: SaveNpc or SaveIcon by mode.
+    bool SaveVok();
+    // The edited person stored as the NPC last stepped to (flag 1 set,
+    // names cut to 8 bits), the save image written whole to
+    // "new-default.ngh" and over the neighbourhood file on the host, then
+    // the person's skin quadrants and thumbnails; false when any of it
+    // failed (a file that could not be written keeps what it held).
+    bool SaveNpc();
+    // The current option's (or tattoo's) icon written under its name.
+    bool SaveIcon();
+    // Every option of every part not excluded, then every tattoo of the
+    // parts in the tattoo batch; the tattoo pass stays on.
+    bool SaveAllIcons();
     // Every stored person in turn shown, with its skin quadrants (until one
     // fails) and thumbnails (always) written; false when anything failed.
     bool SaveAllNpcs();
@@ -109,8 +127,10 @@ private:
     void ResetIconImageInfo();
     bool ReadSections(const ConfigReader& config);
     void PlayResultSound(bool ok) const;
-    // The next stored person, wrapping to the first; false when none loads.
-    bool StepToNextNpc();
+    // The current part's icon as its view asks, or null.
+    ETexture* RenderIcon() const;
+    // The edited person put on the stage again.
+    void ShowEditDescription();
     void TakeNames(const DovVokDescription& desc);
     // The stage person's 64- and 32-texel thumbnails; the second only after
     // the first was written.

@@ -191,6 +191,7 @@ void CreateAVokBaseState::Update(float seconds)
         }
         return;
     }
+    if (gd->m_pCAFTarget) gd->m_pCAFTarget->Update(seconds);
     if (gd->m_bMUQuitBackToMainMenu) {
         m_bWaitingForExit = true;
         if (_gpKelViewer) _gpKelViewer->SetUseButtonFilters(false);
@@ -198,6 +199,11 @@ void CreateAVokBaseState::Update(float seconds)
         m_bCanceled = true;
     }
     AnswerRequest();
+}
+
+void CreateAVokBaseState::Draw(ERC* rc)
+{
+    if (CAFTarget* const caf = GetGameData()->m_pCAFTarget) caf->Draw(rc);
 }
 
 void CreateAVokBaseState::AnswerRequest()

@@ -108,6 +108,8 @@ public:
     void Shutdown() override;
     void Reset() override;
     void Update(float seconds) override;
+    // The family editor's stage, when it draws one.
+    void Draw(ERC* rc) override;
 
     // "createacrew" for the family editor ("DOV_mode" 6), else "createavok".
     static void GetDatasetName(char* buffer, uint32_t size);

@@ -243,9 +243,17 @@ public:
     static bool GetDefaultNghPath(const char* name, char (&path)[kPathCapacity]);
     // 0, or -1 when the file cannot be opened or read.
     int32_t LoadFromFile(const char* name);
-    // 0, -42 when the file cannot be created or reopened, -50 when a section
-    // cannot be packed or a house cannot be unpacked.
-    int32_t SaveToFileInMemoryBlocks(const char* name);
+    // The whole image written to the host file: 0, -42 when the file cannot
+    // be written (it keeps what it held), -50 when a section cannot be packed
+    // or a house cannot be unpacked (no file is touched then).
+    int32_t SaveToFileInMemoryBlocks(const char* name) { return SaveToHostFiles(&name, 1); }
+    // The image packed once and written whole to each named host file in
+    // turn; the first that cannot be written ends it with -42, the files
+    // before it written, it and those after it as they were.
+    int32_t SaveToHostFiles(const char* const* names, uint32_t count);
+    // The image as its file holds it, GetLayout()->GetTotalSize() bytes
+    // into out: 0, or -50 as above.
+    int32_t PackImage(uint8_t* out);
     // The type of a house's list by its index (the order of GetHouseIndex).
     static uint32_t GetHouseTypeCode(uint32_t index);
 

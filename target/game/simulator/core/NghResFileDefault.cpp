@@ -446,20 +446,10 @@ int32_t NghResFile::LoadFromFile(const char* name)
     return 0;
 }
 
-int32_t NghResFile::SaveToFileInMemoryBlocks(const char* name)
+int32_t NghResFile::PackImage(uint8_t* out)
 {
-    char path[kPathCapacity];
-    if (!GetDefaultNghPath(name, path)) return kFileCannotBeWritten;
-    FileScope file(OpenFile(path, "w", EFile::DT_HOST));
-    if (!file.Get()) return kFileCannotBeWritten;
     const NghLayout& layout = *m_pLayout;
-    const uint32_t houseSize = layout.GetSubSectionSize(NghLayout::kHouseSection);
-    const uint32_t bufferSize = Largest({layout.GetSectionTotalSize(NghLayout::kHostSection),
-                                         layout.GetSectionTotalSize(NghLayout::kBothSection),
-                                         layout.GetSectionTotalSize(NghLayout::kThumbSection), houseSize});
-    BufferScope buffer(bufferSize);
-    if (!buffer.Get()) return kSectionCannotBePacked;
-
+    std::memset(out, 0, layout.GetTotalSize());
     struct Step {
         uint32_t section;
         EMC_OpStatus (NghResFile::*write)(uint8_t*);
@@ -468,36 +458,35 @@ int32_t NghResFile::SaveToFileInMemoryBlocks(const char* name)
                           {NghLayout::kBothSection, &NghResFile::WriteBothSection},
                           {NghLayout::kThumbSection, &NghResFile::WriteThumbSection}};
     for (const Step& step : steps) {
-        buffer.Zero();
-        if ((this->*step.write)(buffer.Get()) != EMC_SUCCESS) return kSectionCannotBePacked;
-        // A write that falls short is a file that cannot be written, not an
-        // export reported as made.
-        if (!WriteAt(file.Get(), buffer.Get(), layout.GetSectionOffset(step.section),
-                     layout.GetSectionTotalSize(step.section))) {
-            return kFileCannotBeWritten;
+        if ((this->*step.write)(out + layout.GetSectionOffset(step.section)) != EMC_SUCCESS) {
+            return kSectionCannotBePacked;
         }
     }
+    const uint32_t houseSize = layout.GetSubSectionSize(NghLayout::kHouseSection);
     const uint32_t current = GetCurrentHouse();
     for (uint32_t house = 1; house <= layout.GetNumHouses(); ++house) {
         if (LoadHouseContents(house, nullptr, true) != EMC_SUCCESS) return kSectionCannotBePacked;
-        buffer.Zero();
-        const EMC_OpStatus saved = SaveHouseContents(house, buffer.Get());
+        uint8_t* const at = out + layout.GetSectionOffset(NghLayout::kHouseSection) + (house - 1) * houseSize;
+        const EMC_OpStatus saved = SaveHouseContents(house, at);
         if (house != current) FlushHouseContents(house);
         if (saved != EMC_SUCCESS) return kSectionCannotBePacked;
-        const uint32_t offset = layout.GetSectionOffset(NghLayout::kHouseSection) + (house - 1) * houseSize;
-        if (!WriteAt(file.Get(), buffer.Get(), offset, houseSize)) return kFileCannotBeWritten;
     }
-    file.Close();
+    return 0;
+}
 
-    FileScope appending(OpenFile(path, "ab", EFile::DT_HOST));
-    if (!appending.Get()) return kFileCannotBeWritten;
-    buffer.Zero();
-    EFile* const out = appending.Get();
-    for (uint32_t length = uint32_t(out->Tell()); length < layout.GetTotalSize();) {
-        const uint32_t piece =
-            layout.GetTotalSize() - length < bufferSize ? layout.GetTotalSize() - length : bufferSize;
-        if (out->Write(buffer.Get(), piece) != piece) return kFileCannotBeWritten;
-        length += piece;
+int32_t NghResFile::SaveToHostFiles(const char* const* names, uint32_t count)
+{
+    const uint32_t size = m_pLayout->GetTotalSize();
+    BufferScope image(size);
+    if (!image.Get()) return kSectionCannotBePacked;
+    if (const int32_t packed = PackImage(image.Get()); packed != 0) return packed;
+    for (uint32_t n = 0; n < count; ++n) {
+        char path[kPathCapacity];
+        if (!GetDefaultNghPath(names[n], path)) return kFileCannotBeWritten;
+        // One open and one write: the host names the file only once every
+        // byte is in, and a write that falls short keeps the old file.
+        FileScope file(OpenFile(path, "w", EFile::DT_HOST));
+        if (!file.Get() || !WriteAt(file.Get(), image.Get(), 0, size)) return kFileCannotBeWritten;
     }
     return 0;
 }

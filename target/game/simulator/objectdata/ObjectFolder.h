@@ -102,6 +102,13 @@ public:
     // template person's (or pet's) first definition under guid and defID:
     // null for GUID 0, a GUID the folder has, or no template.
     ObjSelector* AddUserSelector(int32_t guid, int16_t defID, bool pet);
+    // Test hook: player-made persons copy this definition, as if the
+    // template person's file held it.
+    void SetUserTemplateForTest(const ObjDefinitionRecord& def)
+    {
+        m_TemplateUserDef = def;
+        mHasTemplateUserDef = true;
+    }
     // A new GUID and the next def id, with an empty description; null when
     // no type could be made.
     ObjSelector* CreateNewUserSelector(bool pet);

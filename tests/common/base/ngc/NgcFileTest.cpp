@@ -82,6 +82,22 @@ TEST_F(NgcFileTest, HostWritesGoToTheHostFolderWhileHostReadsStayTheDiscs)
     EXPECT_FALSE(host.Exists("out/other.txt"));
 }
 
+TEST_F(NgcFileTest, AHostFileSomeWriteFellShortInKeepsTheOldFile)
+{
+    HostFolder host;
+    EFile* file = nullptr;
+    ASSERT_TRUE(UlmFileSys().Create(file, "note.txt", "w", EFile::DT_HOST, EFile::AM_UNSPECIFIED, 0));
+    EXPECT_EQ(file->Write("old", 3), 3u);
+    EFileSystem::Destroy(file);
+    ASSERT_TRUE(UlmFileSys().Create(file, "note.txt", "w", EFile::DT_HOST, EFile::AM_UNSPECIFIED, 0));
+    EXPECT_EQ(file->Write("new", 3), 3u);
+    EXPECT_EQ(file->Write(nullptr, 4), 0u) << "a write that delivers nothing";
+    EXPECT_EQ(file->Write("er", 2), 2u) << "a later write does not mend the file";
+    EFileSystem::Destroy(file);
+    EXPECT_EQ(host.Text("note.txt"), "old");
+    EXPECT_FALSE(host.Exists("note.txt.part"));
+}
+
 TEST_F(NgcFileTest, OpenedDiscFileKnowsItsLengthAndName)
 {
     EFile* file = efopen("DATA\\Index.ind", "rb");

@@ -114,9 +114,10 @@ set(expected
   # The stage boat's skeleton: one more, of 30 nodes.
   "Demo: \"characters\" 9 of 9 referenced"
   "Demo:   107 character nodes"
-  # "openingsequence", of the five boat clips.
-  "Demo: \"datasets\" 11 of 11 referenced"
-  "Demo:   17 dataset members"
+  # "openingsequence", of the five boat clips; "createacrew", of its
+  # picture.
+  "Demo: \"datasets\" 12 of 12 referenced"
+  "Demo:   18 dataset members"
   "Demo: \"quickdatas\" 8 of 8 referenced"
   # The object database's food tables ("IngredientType", "Ingredient" and
   # "FoodResult") bring the tables to 34.
@@ -176,8 +177,8 @@ set(expected
   # character-creation stage's clips 72; the character-creation stages'
   # shaders, textures, models, boat clips, skeleton, dataset and score 26;
   # the inventory's tab icons with their textures 46; the person editor's
-  # screen one.
-  "Demo: 1411 resources released, 0 still referenced"
+  # screen one; the family stage's dataset "createacrew" one.
+  "Demo: 1412 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

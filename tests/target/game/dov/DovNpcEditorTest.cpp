@@ -291,6 +291,24 @@ TEST_F(NpcEditorInputTest, TheNextPartButtonInIconModeMovesThePartWithTheSuccess
     EXPECT_TRUE(editor.IsLoadInProgress());
 }
 
+TEST_F(NpcEditorInputTest, ZSavesTheIconAndYPlusZAllIcons)
+{
+    ASSERT_NE(EnterAppearance(Tables()), nullptr);
+    DovNpcEditor editor;
+    editor.Enable(DovNpcEditor::kEDIT_ICONS);
+    Frame(editor, 0);
+    Frame(editor, 0, 0.02f);
+    UIAUDIO::Instance()->ResetForTest();
+    // Without a stage there is no icon to write; the batch runs regardless.
+    Press(editor, kZ);
+    EXPECT_EQ(Sounds(), std::vector<uint32_t>{DovNpcEditor::FAILURE_SOUND});
+    UIAUDIO::Instance()->ResetForTest();
+    // Y alone would be a step here, which holds saves off until its load.
+    Press(editor, kY | kZ);
+    EXPECT_EQ(Sounds(), std::vector<uint32_t>{DovNpcEditor::SUCCESS_SOUND});
+    EXPECT_TRUE(editor.IsTattooPass()) << "the batch ends in the tattoo pass";
+}
+
 TEST_F(NpcEditorInputTest, TheEditorControllerMakesTheEditorTheTweakablesAskFor)
 {
     const struct {

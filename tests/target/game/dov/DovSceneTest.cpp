@@ -17,6 +17,15 @@
 #include "target/game/animation/VokRenderer.h"
 #include "target/game/app/KelViewer.h"
 #include "target/game/dov/CAFTarget.h"
+#include "target/game/dov/DovFamilyScript.h"
+#include "target/game/dov/DovVokDescription.h"
+#include "target/game/dov/MorphUtilities.h"
+#include "target/game/hub/GameData.h"
+#include "target/game/simulator/core/ENeighborhoodCustomChar.h"
+#include "target/game/statemachine/StateMachineFlow.h"
+#include "platform/os/OSHostFolder.h"
+#include "tests/common/base/ngc/TraceCapture.h"
+#include "tests/target/game/dov/ImageGraphics.h"
 #include "target/game/dov/DovEvents.h"
 #include "target/game/dov/DovMediator.h"
 #include "target/game/dov/DovSceneDefault.h"
@@ -43,6 +52,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -769,6 +781,120 @@ TEST_F(DovSceneTest, TheStageIsDrawnWithADemoPersonAtTheEditorsPlace)
     EXPECT_GT(std::abs(person.r - behind.r) + std::abs(person.g - behind.g) + std::abs(person.b - behind.b), 60)
         << "the person is drawn over the room";
     ac.Shutdown();
+}
+
+// ---------------------------------------------------------- the scripted family
+
+// The family screen under a script, over family data with no one in it
+// and a host folder of its own.
+class DovScriptFamilyTest : public DovSceneTest {
+protected:
+    void SetUp() override
+    {
+        DovSceneTest::SetUp();
+        StateMachineFlow::ResetForTest();
+        GameData* const gd = GetGameData();
+        m_savedFamily = gd->m_pFamilyConstructData;
+        gd->m_pFamilyConstructData = &m_family;
+        m_family.m_pFamilyName = new StackString2<256>;
+        m_folder = ::testing::TempDir() + "dov-script-host-" + std::to_string(getpid());
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        OSSetHostFolder(m_folder.c_str());
+    }
+    void TearDown() override
+    {
+        m_caf.reset();
+        for (ENeighborhoodCustomChar& slot : m_family.m_vokCustomData) {
+            if (slot.GetThumbnailTexturePtr()) _pGfx->Destroy(slot.GetThumbnailTexturePtr());
+            slot.SetThumbnailTexturePtr(nullptr);
+        }
+        GetGameData()->m_pFamilyConstructData = m_savedFamily;
+        OSSetHostFolder(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+        StateMachineFlow::ResetForTest();
+        DovSceneTest::TearDown();
+    }
+    CAFTarget& Start(const std::string& text)
+    {
+        m_caf = std::make_unique<CAFTarget>(true);
+        EXPECT_TRUE(m_caf->StartScript(std::make_unique<DovFamilyScript>(text.c_str(), uint32_t(text.size()))));
+        return *m_caf;
+    }
+    // Frames until the script ends, at most limit.
+    void RunScript(CAFTarget& caf, int limit = 400)
+    {
+        for (int i = 0; i < limit && caf.IsScripted() && !StateMachineFlow::IsFlowRequestPending(); ++i)
+            caf.Update(kFrame);
+    }
+    bool Traced(const std::string& text)
+    {
+        for (const std::string& t : m_trace.Take())
+            if (t.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    // The portraits' render surfaces, the world's graphics for the test.
+    ImageGraphics m_graphics;
+    EFamilyConstructData m_family;
+    EFamilyConstructData* m_savedFamily = nullptr;
+    std::unique_ptr<CAFTarget> m_caf;
+    std::string m_folder;
+    TraceCapture m_trace;
+};
+
+TEST_F(DovScriptFamilyTest, AnUnknownPartTracesItsLineAndFinishesAsWithoutTheScript)
+{
+    m_family.m_vokCustomData[2].SetVokInSlot(true);
+    CAFTarget& caf = Start("name Ada Moss\nset wings 1\ndone\n");
+    EXPECT_EQ(caf.GetScriptSlot(), 0);
+    EXPECT_EQ(UIDB::UIDBGetInt("DOV_mode"), 6);
+    RunScript(caf);
+    EXPECT_TRUE(Traced("dov script line 2"));
+    EXPECT_FALSE(caf.IsScripted());
+    EXPECT_TRUE(StateMachineFlow::IsFlowRequestPending());
+    EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_MEMORY_TARGET);
+    EXPECT_FALSE(m_family.m_vokCustomData[0].IsVokInSlot()) << "nothing of the script is stored";
+    EXPECT_TRUE(m_family.m_vokCustomData[2].IsVokInSlot()) << "the prepared family stands";
+    EXPECT_FALSE(m_family.m_vokCustomData[0].GetCustomVokDescription()->GetFirstName() == BString2(u"Ada"));
+    EXPECT_FALSE(std::filesystem::exists(m_folder + "/portrait0.png"));
+    caf.PlayClosingSequence();
+    EXPECT_TRUE(caf.IsClosingSequenceComplete()) << "the stand-in's closing, at once";
+}
+
+TEST_F(DovScriptFamilyTest, DoneStoresThePersonAsANewFamilysFirstWithAnUprightPortraitAndGoesToTheGame)
+{
+    // A prepared member is let go of: the family is made anew.
+    m_family.m_vokCustomData[2].SetVokInSlot(true);
+    CAFTarget& caf = Start("name Ada Moss\nmorph nose 0.5\nwait 3\ndone\n");
+    ASSERT_EQ(caf.GetScriptSlot(), 0);
+    EXPECT_FALSE(m_family.m_vokCustomData[2].IsVokInSlot());
+    EXPECT_EQ(caf.GetVokRenderer(0), caf.GetScriptMediator()->GetVokRenderer());
+    RunScript(caf);
+    EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_MEMORY_TARGET);
+    const ENeighborhoodCustomChar& slot = m_family.m_vokCustomData[0];
+    ASSERT_TRUE(slot.IsVokInSlot());
+    ASSERT_NE(slot.GetCustomVokDescription(), nullptr);
+    EXPECT_TRUE(slot.GetCustomVokDescription()->GetFirstName() == BString2(u"Ada"));
+    EXPECT_FLOAT_EQ(slot.GetCustomVokDescription()->GetMorphTargetValue(kMORPH_TARGET_REGION_VOK_NOSE), 0.5f);
+    EXPECT_EQ(slot.GetNeighborData().at(48), slot.GetCustomVokDescription()->GetArchetype());
+    ASSERT_NE(slot.GetThumbnailTexturePtr(), nullptr);
+    EXPECT_EQ(slot.GetThumbnailTexturePtr()->GetXSize(), 32u);
+    EXPECT_EQ(slot.GetThumbnailTexturePtr()->GetYSize(), 32u);
+    EXPECT_TRUE(std::filesystem::exists(m_folder + "/portrait0.png"));
+    EXPECT_TRUE(Traced("dov script done at line 4: Ada Moss in slot 0"));
+    // The closing sequence is the stage's show.
+    ASSERT_TRUE(caf.IsScripted());
+    caf.PlayClosingSequence();
+    EXPECT_FALSE(caf.IsClosingSequenceComplete());
+    int frames = 0;
+    while (!caf.IsClosingSequenceComplete() && frames < 2000) {
+        caf.Update(kFrame);
+        ++frames;
+    }
+    EXPECT_TRUE(caf.IsClosingSequenceComplete()) << frames << " frames";
+    EXPECT_GT(frames, 100);
 }
 
 }  // namespace

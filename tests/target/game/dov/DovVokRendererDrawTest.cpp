@@ -16,6 +16,10 @@
 #include "target/game/dov/VokModelMorvo.h"
 #include "target/game/level/MidLotInstance.h"
 #include "platform/os/OSHostFolder.h"
+#include "target/game/app/VoksApp.h"
+#include "target/game/simulator/core/Neighborhood.h"
+#include "target/game/simulator/objectdata/Globs.h"
+#include "target/game/simulator/utility/StringBuffer.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/core/ReconLoadSave.h"
 #include "target/game/simulator/objectdata/Commander.h"
@@ -29,6 +33,8 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -347,9 +353,43 @@ TEST_F(DovVokRendererDrawTest, ASixteenBitPortraitKeysItsBackgroundAndCopiesTheP
 
 namespace {
 
-// Save-all over a save image of two persons, into a fresh host folder.
+// Saving over a save image of two persons, into a fresh host folder; the
+// disc holds the image as the neighbourhood file "Hood.ngh".
 class NpcEditorSaveTest : public DovVokRendererDrawTest {
 protected:
+    static constexpr int32_t kAda = 0x00C0FFEE;
+    static void AddPersons(NghResFile& image)
+    {
+        // The records a packed image needs to read back: the tattoos, the
+        // neighbourhood's, and each house's own with its contents.
+        const auto add = [&image](const char (&type)[5], uint8_t fill) {
+            Memory::HandleNode* const record = Memory::HAlloc_nodbg(8);
+            ASSERT_NE(record, nullptr);
+            std::memset(Memory::HLock(record), fill, 8);
+            char none[1] = {};
+            ASSERT_EQ(image.Add(record, int32_t(NghFourCC(type)), 1, StringBuffer(none, sizeof none), false), 0);
+        };
+        add("TATT", 1);
+        add("NGBH", 1);
+        for (uint32_t house = 1; house <= NghResFile::GetNumHouses(); ++house) {
+            image.SetCurrentHouse(house);
+            add("SIMI", uint8_t(house));
+            add("HOUS", uint8_t(house));
+            add("Arry", uint8_t(house));
+        }
+        image.SetCurrentHouse(0);
+        AddUserRecord(image, 1, kAda, u"Ada", u"Moss");
+        AddUserRecord(image, 2, 0x0BADF00D, u"Bo", u"Reed");
+    }
+    void AddEntries(std::vector<ResourceEntry>& entries) override
+    {
+        DovVokRendererDrawTest::AddEntries(entries);
+        NghResFile image;
+        AddPersons(image);
+        m_hoodFile.assign(image.GetLayout()->GetTotalSize(), 0);
+        ASSERT_EQ(image.PackImage(m_hoodFile.data()), 0);
+        m_disc.Add("Hood.ngh", m_hoodFile);
+    }
     void SetUp() override
     {
         DovVokRendererDrawTest::SetUp();
@@ -360,21 +400,24 @@ protected:
         std::filesystem::create_directories(m_folder);
         OSSetHostFolder(m_folder.c_str());
         SetNghResFile(&m_image);
-        AddUser(1, 0x00C0FFEE, u"Ada", u"Moss");
-        AddUser(2, 0x0BADF00D, u"Bo", u"Reed");
+        AddPersons(m_image);
+        EVoksApp::SetNghName("Hood.ngh");
+        m_folderOfObjects.SetUserTemplateForTest(ObjDefinitionRecord());
+        Globs::pObjectFolder = &m_folderOfObjects;
+        Globs::pNeighborhood = &m_hood;
     }
     void TearDown() override
     {
         m_mediator.RemoveListener(&m_editorUnderTest);
+        m_hood.Unload();
+        Globs::pNeighborhood = nullptr;
+        Globs::pObjectFolder = nullptr;
+        EVoksApp::SetNghName("");
         SetNghResFile(nullptr);
         OSSetHostFolder(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
         DovVokRendererDrawTest::TearDown();
-    }
-    void AddUser(int16_t id, int32_t guid, const char16_t* first, const char16_t* last)
-    {
-        AddUserRecord(m_image, id, guid, first, last);
     }
     // The host files whose names hold part.
     std::vector<std::string> FilesWith(const std::string& part) const
@@ -402,11 +445,68 @@ protected:
         return m_editorUnderTest;
     }
 
+    std::vector<uint8_t> HostFile(const std::string& name) const
+    {
+        std::ifstream in(m_folder + "/" + name, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+    // The editor on the first person, the stage showing a person named
+    // with a character past 8 bits.
+    DovNpcEditor& EditorOnAda()
+    {
+        DovNpcEditor& editor = Editor();
+        EXPECT_TRUE(editor.StepToNextNpc());
+        m_state->GetVokDescription()->SetFirstName(u"Ad\u0161");
+        m_state->GetVokDescription()->SetLastName(u"Moss");
+        return editor;
+    }
+
     NghResFile m_image;
+    std::vector<uint8_t> m_hoodFile;
+    ObjectFolder m_folderOfObjects;
+    Neighborhood m_hood;
     // Outlives the mediator's listeners, which the base lets go of.
     DovNpcEditor m_editorUnderTest;
     std::string m_folder;
 };
+
+TEST_F(NpcEditorSaveTest, SavingAPersonStoresItWithItsSkinFlagAndWritesBothImagesAndItsPictures)
+{
+    DovNpcEditor& editor = EditorOnAda();
+    ASSERT_TRUE(editor.SaveNpc());
+    for (const char* name : {"new-default.ngh", "hood.ngh"}) {
+        const std::vector<uint8_t> written = HostFile(name);
+        ASSERT_EQ(written.size(), m_hoodFile.size()) << name;
+        EXPECT_NE(written, m_hoodFile) << name << " holds the edited person";
+    }
+    EXPECT_EQ(HostFile("new-default.ngh"), HostFile("hood.ngh"));
+    UserDataSaveLoad stored;
+    ASSERT_TRUE(editor.GetNpcData(1, &stored));
+    EXPECT_EQ(stored.fGUID, kAda);
+    EXPECT_TRUE(stored.fDescription.GetFlag(DovVokDescription::kFlagPrecompositedSkin));
+    EXPECT_TRUE(stored.fDescription.GetFirstName() == BString2(u"Ada")) << "the name keeps its low bytes";
+    EXPECT_STREQ(editor.GetFirstName(), "Ada");
+    EXPECT_EQ(FilesWith("_00c0ffee_npc").size(), 8u);
+    EXPECT_EQ(FilesWith("npc_thumb_ada_moss").size(), 3u);
+    EXPECT_EQ(FilesWith("npc_bigthumb_ada_moss").size(), 3u);
+}
+
+TEST_F(NpcEditorSaveTest, AFailedWriteOfEitherImageFailsTheSaveAndKeepsThatFile)
+{
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    DovNpcEditor& editor = EditorOnAda();
+    for (const char* blocked : {"new-default.ngh", "hood.ngh"}) {
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder + "/" + blocked + ".part");
+        for (const char* name : {"new-default.ngh", "hood.ngh"})
+            std::ofstream(m_folder + "/" + name, std::ios::binary).write("old", 3);
+        EXPECT_FALSE(editor.SaveNpc()) << blocked;
+        EXPECT_EQ(HostFile(blocked), old) << blocked;
+        EXPECT_EQ(HostFile("hood.ngh"), old) << "the neighbourhood is written last";
+        EXPECT_TRUE(FilesWith("_npc").empty()) << blocked;
+        EXPECT_TRUE(FilesWith("thumb").empty()) << blocked;
+    }
+}
 
 TEST_F(NpcEditorSaveTest, SaveAllWritesEachPersonsQuadrantsAndThumbnails)
 {

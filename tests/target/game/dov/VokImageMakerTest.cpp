@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -288,19 +289,33 @@ TEST_F(VokImageMakerTest, APortraitWrittenAsAPngReadsBackWithItsPaletteColours)
     EXPECT_FALSE(TextureUtils::WritePNG("portrait.png", image)) << "no host folder yet";
     OSSetHostFolder(folder.c_str());
     const bool written = TextureUtils::WritePNG("portrait.png", image);
+    const bool turned = TextureUtils::WritePNG("upright.png", image, true);
     OSSetHostFolder(nullptr);
     _pGfx->Destroy(image);
     ASSERT_TRUE(written);
+    ASSERT_TRUE(turned);
 
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&png, (folder + "/portrait.png").c_str()));
-    png.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(png));
-    ASSERT_TRUE(png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr));
-    ASSERT_EQ(png.width, 32u);
-    ASSERT_EQ(png.height, 32u);
+    const auto readPng = [&folder](const char* name) {
+        png_image png{};
+        png.version = PNG_IMAGE_VERSION;
+        std::vector<uint8_t> rgba;
+        if (!png_image_begin_read_from_file(&png, (folder + "/" + name).c_str())) return rgba;
+        png.format = PNG_FORMAT_RGBA;
+        rgba.resize(PNG_IMAGE_SIZE(png));
+        if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr) || png.width != 32 || png.height != 32)
+            rgba.clear();
+        return rgba;
+    };
+    const std::vector<uint8_t> rgba = readPng("portrait.png");
+    ASSERT_EQ(rgba.size(), 32u * 32 * 4);
     EXPECT_EQ(rgba, texels.rgba) << "each texel is its palette entry";
+    const std::vector<uint8_t> upright = readPng("upright.png");
+    ASSERT_EQ(upright.size(), rgba.size());
+    for (size_t row = 0; row < 32; ++row)
+        EXPECT_TRUE(std::equal(upright.begin() + row * 128, upright.begin() + row * 128 + 128,
+                               rgba.begin() + (31 - row) * 128))
+            << "row " << row << " is the stored picture's row " << 31 - row;
+    EXPECT_NE(upright, rgba) << "the portrait is not the same upside down";
     EXPECT_EQ(rgba[3], 0) << "the keyed corner stays transparent";
     EXPECT_EQ(rgba[(16 * 32 + 16) * 4 + 3], 255);
     std::filesystem::remove_all(folder);

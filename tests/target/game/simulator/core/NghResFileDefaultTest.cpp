@@ -5,7 +5,6 @@
 #include "common/base/core/EFile.h"
 #include "common/base/core/EFileSystem.h"
 #include "common/base/ngc/ENgcFileSystem.h"
-#include "common/base/ngc/ENgcHostFile.h"
 #include "common/engine/core/EApp.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/os/OSHostFolder.h"
@@ -20,6 +19,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -272,43 +272,54 @@ TEST(NghResFileDefault, AnExportIsNativeAndReadsBack)
     ExpectLists(back, in, {28});
 }
 
-// Opens like the host file but refuses every append, as a reopen that fails.
-EFile* NoAppendCreator(EFile* reuse, const char* path, const char* mode, EFile::DeviceType device,
-                       EFile::AccessMode access, uint32_t flags)
-{
-    if (std::strchr(mode, 'a')) return nullptr;
-    return ENgcHostFile::Creator(reuse, path, mode, device, access, flags);
-}
-
-TEST(NghResFileDefault, AnExportThatFailsSaysWhy)
+TEST(NghResFileDefault, AnExportThatFailsSaysWhyAndKeepsTheOldFile)
 {
     const SaveImageInput in = SampleInput();
     const struct {
         const char* what;
-        const char* name;
-        std::function<void(NghResFile&)> spoil;
+        std::function<void(NghResFile&, const std::filesystem::path&)> spoil;
         int32_t expected;
     } cases[] = {
-        {"no host folder", "a.ngh", [](NghResFile&) { OSSetHostFolder(nullptr); }, -42},
-        {"the reopen refused", "a.nga", [](NghResFile&) {}, -42},
-        {"a house without its record", "a.ngh",
-         [](NghResFile& image) {
+        {"no host folder", [](NghResFile&, const std::filesystem::path&) { OSSetHostFolder(nullptr); }, -42},
+        {"the temporary name taken",
+         [](NghResFile&, const std::filesystem::path& root) { std::filesystem::create_directory(root / "a.ngh.part"); },
+         -42},
+        {"a house without its record",
+         [](NghResFile& image, const std::filesystem::path&) {
              image.SetCurrentHouse(9);
              image.Remove(image.GetByID(int32_t(kHOUS), 1, nullptr));
          },
          -50},
-        {"a house that cannot be unpacked", "a.ngh", [](NghResFile& image) { image.FlushHouseContents(12); }, -50},
+        {"a house that cannot be unpacked",
+         [](NghResFile& image, const std::filesystem::path&) { image.FlushHouseContents(12); }, -50},
     };
     for (const auto& c : cases) {
         DefaultNghWorld world;
-        UlmFileSys().Init(EFile::DT_UNSPECIFIED);
-        UlmFileSys().RegisterFileCreator(EFile::DT_HOST, EFile::IOM_WRITE, EFile::AM_UNSPECIFIED, "nga",
-                                         NoAppendCreator);
+        {
+            std::ofstream old(world.Disc().Root() / "a.ngh", std::ios::binary);
+            old << "old";
+        }
         NghResFile image;
         FillLists(image, in);
-        c.spoil(image);
-        EXPECT_EQ(image.SaveToFileInMemoryBlocks(c.name), c.expected) << c.what;
+        c.spoil(image, world.Disc().Root());
+        EXPECT_EQ(image.SaveToFileInMemoryBlocks("a.ngh"), c.expected) << c.what;
+        std::ifstream file(world.Disc().Root() / "a.ngh", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "old") << c.what;
     }
+}
+
+TEST(NghResFileDefault, SavingToSeveralFilesStopsAtTheFirstThatCannotBeWritten)
+{
+    DefaultNghWorld world;
+    const std::filesystem::path root = world.Disc().Root();
+    std::filesystem::create_directory(root / "b.ngh.part");
+    NghResFile image;
+    FillLists(image, SampleInput());
+    const char* const names[] = {"a.ngh", "b.ngh", "c.ngh"};
+    EXPECT_EQ(image.SaveToHostFiles(names, 3), -42);
+    EXPECT_EQ(std::filesystem::file_size(root / "a.ngh"), kImageSize);
+    EXPECT_FALSE(std::filesystem::exists(root / "b.ngh"));
+    EXPECT_FALSE(std::filesystem::exists(root / "c.ngh"));
 }
 
 TEST(NghResFileDefault, CopyHouseTakesAnotherImagesHouseFromItsFileAndLeavesItWhole)

@@ -1,0 +1,91 @@
+# A new game whose family is made by the family script, on the demo disc in
+# lockstep: tools/input/dov-new-game.txt takes the real main menu's new game
+# into family creation, where -dovscript dov/new-person.txt names a person
+# and changes her shirt, its texture, her hair, a tattoo, her skin and a
+# slider on the stage, one line a frame once each change has loaded; done
+# stores her with her portrait and the stage's closing slide show plays
+# before lot 1 loads. It checks the flow's trace, the portrait written as
+# out/portrait0.png, the stage, the show and live play in the frames, and
+# writes the trace with a digest of every written file to TRACE for the
+# comparison of two runs.
+foreach(var VOKS DEMODISC DISC PNGPIXEL INPUT TRACE)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "VoksDovRun.cmake needs -D${var}=")
+  endif()
+endforeach()
+
+include("${CMAKE_CURRENT_LIST_DIR}/VoksGameTrace.cmake")
+
+make_demo_disc()
+run_voks(text rc -nomovies --input "${INPUT}" -dovscript dov/new-person.txt --host "${DISC}-frames"
+         --png-every 50 --frames 2800)
+expect_exit_clean("${text}" "${rc}")
+set(flow_pattern "VOKS: (back in )?state [0-9]+")
+expect_lines("${text}" "${flow_pattern}" "the game flow took another way"
+  "VOKS: state 1" "VOKS: state 200" "VOKS: state 2" "VOKS: state 3" "VOKS: state 4" "VOKS: state 5"
+  "VOKS: state 6" "VOKS: state 7" "VOKS: state 8" "VOKS: state 9" "VOKS: state 10" "VOKS: state 12"
+  "VOKS: state 11" "VOKS: back in state 12" "VOKS: state 13" "VOKS: state 18" "VOKS: back in state 13")
+if(NOT text MATCHES "dov script done at line 22: Ada Moss in slot 0\n")
+  message(FATAL_ERROR "the family script did not finish its person:\n${text}")
+endif()
+if(text MATCHES "dov script line")
+  message(FATAL_ERROR "a line of the family script was refused:\n${text}")
+endif()
+if(NOT text MATCHES "VOKS: back in state 12 at frame [0-9]+ with 2\n")
+  message(FATAL_ERROR "family creation did not accept the family:\n${text}")
+endif()
+if(NOT text MATCHES "live mode initialised at frame ")
+  message(FATAL_ERROR "live play did not begin:\n${text}")
+endif()
+
+# The portrait: 32 x 32, upright: her dark hair at the top, her face below,
+# the keyed background black at the corner.
+function(expect_portrait xy r g b what)
+  string(REPLACE "," ";" point "${xy}")
+  execute_process(COMMAND "${PNGPIXEL}" "${DISC}-frames/portrait0.png" ${point} RESULT_VARIABLE prc
+                  OUTPUT_VARIABLE line ERROR_VARIABLE err OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT prc EQUAL 0)
+    message(FATAL_ERROR "portrait0.png at ${xy}: ${err}")
+  endif()
+  string(REPLACE " " ";" got "${line}")
+  set(want "${r};${g};${b}")
+  foreach(i 0 1 2)
+    list(GET got ${i} have)
+    list(GET want ${i} need)
+    math(EXPR diff "${have} - ${need}")
+    if(diff LESS -24 OR diff GREATER 24)
+      message(FATAL_ERROR "${what}: portrait0.png at ${xy} is ${got}, not near ${want}")
+    endif()
+  endforeach()
+endfunction()
+expect_portrait(16,4 27 16 10 "her hair at the top of the portrait")
+expect_portrait(16,14 126 99 84 "her face in the portrait")
+expect_portrait(2,2 0 0 0 "the portrait's background")
+execute_process(COMMAND "${PNGPIXEL}" "${DISC}-frames/portrait0.png" 32 0 RESULT_VARIABLE wide OUTPUT_QUIET ERROR_QUIET)
+if(wide EQUAL 0)
+  message(FATAL_ERROR "the portrait is wider than 32")
+endif()
+
+# The stage: the person stands on the red boat under the family's camera,
+# first in her red shirt, then, as the script's changes load, without it,
+# then in her new skin; the manager's save question over the stage once she
+# is done, the slide show with her still aboard, then its closing fade.
+expect_colour(851 100,300 184 53 31 "the boat on the stage")
+expect_colour(851 420,90 185 35 33 "her first shirt")
+expect_colour(851 420,30 217 177 141 "her first skin")
+expect_colour(951 420,90 217 177 141 "her next torso set, bare")
+expect_colour(1001 420,30 194 144 97 "her new skin")
+expect_colour(1151 320,200 31 58 103 "the save question over the stage")
+expect_colour(1501 420,90 193 146 98 "her on the stage in the slide show")
+expect_colour(2501 100,300 135 40 24 "the boat in the show's closing fade")
+
+# Live play on lot 1: the sky and the ground, and the selected person bare
+# chested in her new skin, as she was made (the plain new game's has a red
+# shirt there).
+foreach(frame 2751 2801)
+  expect_colour(${frame} 320,40 61 91 129 "the sky in live play")
+  expect_colour(${frame} 60,480 31 106 24 "the ground in live play")
+  expect_colour(${frame} 320,300 140 109 75 "the selected person's torso in live play")
+endforeach()
+
+write_run_trace("${text}")

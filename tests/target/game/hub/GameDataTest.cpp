@@ -281,6 +281,42 @@ TEST_F(GameDataSmallTest, HeadsUpModesSetTheDatabaseAndPostTheirRequests)
     StateMachineFlow::ResetForTest();
 }
 
+TEST_F(GameDataSmallTest, TheShopRoadSwitchLendsModesOneToEightTheShopsTheCashMachineAndTheKennel)
+{
+    using Flow = StateMachineFlow;
+    const struct {
+        int32_t mode;
+        int32_t request;  // -1: none
+    } cases[] = {
+        {0, -1},
+        {1, Flow::GAMESTATE_PLAZASHOP_BAKERY},
+        {4, Flow::GAMESTATE_PLAZASHOP_SMOOTHIE},
+        {6, Flow::GAMESTATE_PLAZASHOP_COFFEE},
+        {7, Flow::GAMESTATE_PET_POINTS_CONVERSION},
+        {8, Flow::GAMESTATE_PET_KENNEL},
+        {9, -1},
+    };
+    const auto requestAfter = [](int32_t mode) {
+        Flow::ResetForTest();
+        EXPECT_TRUE(GameData::GotoXamMode(mode, 0, 0)) << mode;
+        return Flow::IsFlowRequestPending() ? int32_t(Flow::GetFlowRequest()) : -1;
+    };
+    for (const auto& c : cases) EXPECT_EQ(requestAfter(c.mode), -1) << c.mode << ": off by default";
+
+    EApp* const previous = _pApp;
+    char name[5] = "voks";
+    char road[9] = "-xamroad";
+    char* argv[2] = {name, road};
+    {
+        EApp app;
+        app.SetArgs(2, argv);
+        for (const auto& c : cases) EXPECT_EQ(requestAfter(c.mode), c.request) << c.mode;
+        EXPECT_EQ(requestAfter(12), int32_t(Flow::GAMESTATE_PAUSE_MENU_MIX_ING)) << "the landed modes stay";
+    }
+    _pApp = previous;
+    Flow::ResetForTest();
+}
+
 TEST_F(GameDataSmallTest, TheFlowStopsWhileTheDiscReportsAnError)
 {
     GameData& gd = *GetGameData();

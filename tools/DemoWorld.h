@@ -186,7 +186,7 @@ constexpr int16_t kLoafPrice = 6, kBlenderPrice = 9;
 constexpr int16_t kBunIngredient = 351, kBerryIngredient = 352;
 constexpr int16_t kBunCost = 2, kBerryCost = 3;
 constexpr int32_t kPlazaTileY = kPeopleRow - 4;
-constexpr int32_t PlazaTileX(int32_t counter) { return PersonStartX(0) - 2 + 2 * counter; }
+constexpr int32_t PlazaTileX(int32_t counter) { return PersonStartX(0) + 2 * counter; }
 
 }  // namespace demo_world
 

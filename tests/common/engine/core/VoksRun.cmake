@@ -123,9 +123,10 @@ set(expected
   "Demo:   34 tables"
   # The person editor's grid, personality and archetype screens, the build
   # screens' heads-up display, catalogue and sections menu, the crafting
-  # screen and the food screen's plate add eight movies of three files each.
-  "Demo: \"flashes\" 34 of 34 referenced"
-  "Demo:   102 movie files, 2 textures"
+  # screen, the food screen's plate, the pet points conversion and the
+  # kennel dialogs add ten movies of three files each.
+  "Demo: \"flashes\" 36 of 36 referenced"
+  "Demo:   108 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"
   "Demo:   3 effect attachment points"
   "Demo: \"effectsEmitters\" 1 of 1 referenced"
@@ -136,8 +137,8 @@ set(expected
   "Demo:   124 font glyphs"
   "Demo: \"orveltreesets\" 3 of 3 referenced"
   # The refrigerator's cooking tree makes 16, the crafting bench's 17, the
-  # refrigerator's mixing tree 18.
-  "Demo:   18 behaviour trees"
+  # refrigerator's mixing tree 18, the four plaza counters' visits 22.
+  "Demo:   22 behaviour trees"
   "Demo: \"audiostreams\" 35 of 35 referenced"
   "Demo:   a stream of bytes 0 to 18399"
   "Demo: \"movies\" 1 of 1 referenced"
@@ -174,8 +175,9 @@ set(expected
   # their shaders and skin textures 350 in place of the two bodies; the
   # character-creation stage's clips 72; the character-creation stages'
   # shaders, textures, models, boat clips, skeleton, dataset and score 26;
-  # the inventory's tab icons with their textures 46.
-  "Demo: 1410 resources released, 0 still referenced"
+  # the inventory's tab icons with their textures 46; the conversion and
+  # kennel dialogs' movies 2.
+  "Demo: 1412 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

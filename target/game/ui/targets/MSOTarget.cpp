@@ -6,7 +6,9 @@
 // for is lost; the answer statics still name what was bought.
 #include "target/game/ui/targets/MSOTarget.h"
 
+#include "common/base/stdio/DbgTrace.h"
 #include "common/base/stdio/NumberRead.h"
+#include "common/engine/core/FrameGlobals.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/core/IngredientManager.h"
 #include "target/game/simulator/machine/TreeReturnCode.h"
@@ -241,7 +243,16 @@ bool MSOTarget::PurchaseSelectedItem()
         view->AddToInventory(inventory);
     m_ReturnPoints += price;
     UISimulatorSupport::RecordPetPointsSpent(price);
-    SetVokPetPoints(GetVokPetPoints() - price);
+    const int32_t before = GetVokPetPoints();
+    SetVokPetPoints(before - price);
+    const IngredientToken ingredient = view->GetIngredient();
+    const ObjSelector* const selector = view->GetSelector();
+    if (ingredient)
+        ULMDbgTrace("MSO: frame %u buys ingredient %d for %d pet points, pet points %d -> %d\n", _framecount,
+                    int(ingredient.m_ID()), int(price), int(before), int(GetVokPetPoints()));
+    else
+        ULMDbgTrace("MSO: frame %u buys type 0x%08X for %d pet points, pet points %d -> %d\n", _framecount,
+                    unsigned(selector ? selector->GetGUID() : 0), int(price), int(before), int(GetVokPetPoints()));
     m_BoughtItem = true;
     UISimulatorSupport::play_sound(kBuySound);
     if (!m_AllowMultiplePurchases) end_dialog(true);

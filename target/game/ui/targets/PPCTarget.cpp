@@ -4,6 +4,8 @@
 #include "target/game/ui/targets/PPCTarget.h"
 
 #include "common/base/core/Numeric.h"
+#include "common/base/stdio/DbgTrace.h"
+#include "common/engine/core/FrameGlobals.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/core/UISimulatorSupport.h"
@@ -101,8 +103,13 @@ void PPCTarget::CommitTransaction()
 {
     if (m_Amount <= 0) return;
     UIDB::UIDBSetInt("DisableAnalogNavigation", 1);
-    SetSimulatorFunds(GetSimulatorFunds() - m_Amount * UISimulatorSupport::GetGlimsPerPetPoint());
-    SetVokPetPoints(GetVokPetPoints() + m_Amount);
+    const int32_t funds = GetSimulatorFunds(), points = GetVokPetPoints();
+    const int32_t glims = m_Amount * UISimulatorSupport::GetGlimsPerPetPoint();
+    SetSimulatorFunds(funds - glims);
+    SetVokPetPoints(points + m_Amount);
+    ULMDbgTrace("PPC: frame %u converts %d Glims into %d pet points, funds %d -> %d, pet points %d -> %d\n",
+                _framecount, int(glims), int(m_Amount), int(funds), int(GetSimulatorFunds()), int(points),
+                int(GetVokPetPoints()));
     CapAmount();
     RefreshLocalizables();
 }

@@ -17,7 +17,6 @@ constexpr const char* kKNLSetNames[] = {
     "KNL_DPAD_DOWN", "KNL_DPAD_LEFT", "KNL_DPAD_RIGHT",    "KNL_X",             "KNL_CANCEL",
 };
 constexpr const char* kKNLTextNames[] = {"KNL_Glims", "KNL_DitchDays"};
-constexpr int32_t kKNLTextUnits = 257;
 
 constexpr struct {
     const char* name;
@@ -26,13 +25,6 @@ constexpr struct {
                   {"KNL_DOWN_SOUND", 0xCD34ABDCu},
                   {"KNL_UP_SOUND", 0x0064AC15u},
                   {"KNL_ERROR_SOUND", 0x3804219Fu}};
-
-char16_t* KNLAmountText(int32_t value)
-{
-    char16_t text[kKNLTextUnits] = {};
-    UIObjectBase::makeMoneyString(value, text, false);
-    return TargetLocalizableAnswer(text);
-}
 
 }  // namespace
 
@@ -51,8 +43,8 @@ KNLTarget::KNLTarget()
 
 char16_t* KNLTarget::GetLocalizable(const char* name)
 {
-    if (varcmp(name, "KNL_Glims")) return KNLAmountText(PetPointsToSpend());
-    if (varcmp(name, "KNL_DitchDays")) return KNLAmountText(m_Amount);
+    if (varcmp(name, "KNL_Glims")) return AmountText(PetPointsToSpend());
+    if (varcmp(name, "KNL_DitchDays")) return AmountText(m_Amount);
     return nullptr;
 }
 

@@ -20,15 +20,6 @@ constexpr const char* kPPCSetNames[] = {
     "PPC_DPAD_DOWN",  "PPC_DPAD_LEFT",    "PPC_DPAD_RIGHT",    "PPC_X",             "PPC_CANCEL",
 };
 constexpr const char* kPPCTextNames[] = {"PPC_Glims", "PPC_Petpoints"};
-constexpr int32_t kPPCTextUnits = 257;
-
-// Money text without the currency symbol, as both texts show it.
-char16_t* PPCAmountText(int32_t value)
-{
-    char16_t text[kPPCTextUnits] = {};
-    UIObjectBase::makeMoneyString(value, text, false);
-    return TargetLocalizableAnswer(text);
-}
 
 }  // namespace
 
@@ -47,8 +38,8 @@ PPCTarget::PPCTarget()
 
 char16_t* PPCTarget::GetLocalizable(const char* name)
 {
-    if (varcmp(name, "PPC_Glims")) return PPCAmountText(m_Amount * UISimulatorSupport::GetGlimsPerPetPoint());
-    if (varcmp(name, "PPC_Petpoints")) return PPCAmountText(m_Amount);
+    if (varcmp(name, "PPC_Glims")) return AmountText(m_Amount * UISimulatorSupport::GetGlimsPerPetPoint());
+    if (varcmp(name, "PPC_Petpoints")) return AmountText(m_Amount);
     return nullptr;
 }
 

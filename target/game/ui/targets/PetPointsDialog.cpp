@@ -48,6 +48,14 @@ void PetPointsDialog::Play(uint32_t sound)
     UIAUDIO::Instance()->PlaySound(sound);
 }
 
+char16_t* PetPointsDialog::AmountText(int32_t value)
+{
+    constexpr int32_t kTextUnits = 257;
+    char16_t text[kTextUnits] = {};
+    makeMoneyString(value, text, false);
+    return TargetLocalizableAnswer(text);
+}
+
 bool PetPointsDialog::Named(const char* name, const char* suffix) const
 {
     return varcmp(name, Name(suffix).c_str());

@@ -73,6 +73,9 @@ protected:
     // The font size again on each named text, in one block.
     void ResetFontSizes(std::initializer_list<const char*> texts);
     static void Play(uint32_t sound);
+    // A localised answer of the value as money without the currency symbol,
+    // as both dialogs' texts show their amounts.
+    static char16_t* AmountText(int32_t value);
     std::string Name(const char* suffix) const { return m_code + suffix; }
 
     UIReflow m_reflow;

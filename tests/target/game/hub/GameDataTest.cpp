@@ -18,6 +18,7 @@
 #include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/targets/INGTarget.h"
 #include "tests/platform/dvd/DiscFolder.h"
+#include "tests/target/game/DeveloperSwitch.h"
 #include "tests/target/game/HubWorld.h"
 #include "tools/DemoWorld.h"
 
@@ -303,17 +304,11 @@ TEST_F(GameDataSmallTest, TheShopRoadSwitchLendsModesOneToEightTheShopsTheCashMa
     };
     for (const auto& c : cases) EXPECT_EQ(requestAfter(c.mode), -1) << c.mode << ": off by default";
 
-    EApp* const previous = _pApp;
-    char name[5] = "voks";
-    char road[9] = "-xamroad";
-    char* argv[2] = {name, road};
     {
-        EApp app;
-        app.SetArgs(2, argv);
+        const DeveloperSwitch road("-xamroad");
         for (const auto& c : cases) EXPECT_EQ(requestAfter(c.mode), c.request) << c.mode;
         EXPECT_EQ(requestAfter(12), int32_t(Flow::GAMESTATE_PAUSE_MENU_MIX_ING)) << "the landed modes stay";
     }
-    _pApp = previous;
     Flow::ResetForTest();
 }
 

@@ -5,7 +5,6 @@
 // refrigerator and crafts at the bench.
 #include "target/game/app/headless/HeadlessRun.h"
 
-#include "common/engine/core/EApp.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/os/OSTestSupport.h"
 #include "target/game/animation/EVok.h"
@@ -22,6 +21,7 @@
 #include "target/game/ui/targets/INGTarget.h"
 #include "target/game/ui/targets/KFTTarget.h"
 
+#include "tests/target/game/DeveloperSwitch.h"
 #include "tools/DemoKitchen.h"
 #include "tools/DemoWorld.h"
 
@@ -331,12 +331,7 @@ TEST_F(HeadlessRunTest, ThePlazaCountersAskForTheirScreensUnderTheShopRoadSwitch
                     {demo_world::kKennelSignGUID, u"Board", Flow::GAMESTATE_PET_KENNEL},
                     {demo_world::kBakeryCounterGUID, u"Shop", Flow::GAMESTATE_PLAZASHOP_BAKERY},
                     {demo_world::kSmoothieCounterGUID, u"Shop", Flow::GAMESTATE_PLAZASHOP_SMOOTHIE}};
-    EApp* const previous = _pApp;
-    char name[5] = "voks";
-    char road[9] = "-xamroad";
-    char* argv[2] = {name, road};
-    EApp app;
-    app.SetArgs(2, argv);
+    const DeveloperSwitch road("-xamroad");
     const bool ownDatabase = !UIDB::IsInitialized();
     UIDB::UIDBInit();
     for (const auto& c : counters) {
@@ -370,7 +365,6 @@ TEST_F(HeadlessRunTest, ThePlazaCountersAskForTheirScreensUnderTheShopRoadSwitch
         cXObject::SetOverrideDialogReturnCode(kFalseComplete);
     }
     if (ownDatabase) UIDB::UIDBShutdown();
-    _pApp = previous;
 }
 
 // The bench's "Craft" on the crafting lot, its screen answered as the

@@ -37,6 +37,8 @@ struct DemoDiscOptions {
     bool kitchen = false;
     // The family holds the demo hut's resources (the hut-crafting run).
     bool hutResources = false;
+    // The plaza's counters on lot 1 (the pet-point run).
+    bool plaza = false;
 };
 
 // Makes every sample, audio stream and movie sound of the entries silence

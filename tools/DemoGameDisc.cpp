@@ -36,8 +36,9 @@ namespace {
 // household, every one of them choosing for itself but the one the player
 // steers, at first the first, whom live play selects; the naming type is
 // there for the game's naming check. The crafting run's disc adds the
-// crafting bench, the cooking run's the kitchen and the hut-crafting run's
-// the hut's resources (BuildDemoDefaultNgh).
+// crafting bench, the cooking run's the kitchen, the hut-crafting run's
+// the hut's resources and the pet-point run's the plaza's counters
+// (BuildDemoDefaultNgh).
 constexpr DemoWorldSize kGameDiscWorld{
     .controlPerson = false, .namingType = true, .selectableHousehold = true, .familyInventory = true};
 // The simulator's generators are seeded from the clock at start-up; the
@@ -273,6 +274,7 @@ WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file, DemoLotExtras extras
     world.crafting = extras.craftingBench;
     world.kitchen = extras.kitchen;
     world.hutResources = extras.hutResources;
+    world.plaza = extras.plaza;
     DemoDataSet data(world);
     if (!data.Ok()) return data.Status();
     Globs::Startup();

@@ -43,6 +43,7 @@ struct DemoLotExtras {
     bool craftingBench = false;
     bool kitchen = false;
     bool hutResources = false;
+    bool plaza = false;
 };
 
 WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file, DemoLotExtras extras = {});

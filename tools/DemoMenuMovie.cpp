@@ -4,6 +4,7 @@
 #include "tools/DemoDovMovies.h"
 #include "tools/DemoCraftingMovie.h"
 #include "tools/DemoFoodMovie.h"
+#include "tools/DemoPetPointsMovies.h"
 #include "tools/DemoFrontEndMovies.h"
 #include "tools/DemoIrisLogoScreens.h"
 #include "tools/DemoCatalogueMovies.h"
@@ -315,6 +316,9 @@ WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddDemoPlanMenuPictures(entries); !s.Ok()) return s;
     // The food screen's plate; its grid is the catalogue's.
     if (WriteStatus s = AddFlashes("FCI", BuildDemoFCIFiles, entries); !s.Ok()) return s;
+    // The pet points conversion and the kennel dialogs.
+    if (WriteStatus s = AddFlashes("PPC", BuildDemoPPCFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("KNL", BuildDemoKNLFiles, entries); !s.Ok()) return s;
     const ResourceEntry* system = nullptr;
     for (const ResourceEntry& e : entries) {
         if (e.kind != "fonts") continue;

@@ -270,9 +270,10 @@ constexpr int16_t kCookAd = 900;  // above every other object's hunger
 // At the refrigerator's slot 0: temp 2 finds the lot's first food object,
 // temps 1 and 3 take the meal kind and the number of ingredients, and the
 // generic call makes the dish; a refused dish fails the action.
-// The kitchen trees' first steps: to the refrigerator's slot 0, and the
-// lot's first food object into temp 2.
-Operands ToRefrigeratorSlot()
+// The kitchen trees' first steps: to the object's slot 0 (the
+// refrigerator's, as the plaza's counters'), and the lot's first food
+// object into temp 2.
+Operands ToSlotZero()
 {
     TStoredRecord<GotoRoutingSlotParamLayout> go;
     go.Set<GotoRoutingSlotParamLayout::paramValue>(0);
@@ -298,7 +299,7 @@ AssembledTree Cook()
     dish.Set<GenericVokCallParamLayout::call>(kAutoFoodCall);
     AssembledTree tree;
     tree.numParams = 1;
-    tree.nodes = {Node(kOpGotoRoutingSlot, 1, kF, ToRefrigeratorSlot()),
+    tree.nodes = {Node(kOpGotoRoutingSlot, 1, kF, ToSlotZero()),
                   Node(kOpExpression, 2, 2, Expression(kOwnerTemp, 2, kAssign, 0)),
                   Node(kOpSetToNext, 3, kF, FirstFoodObject()),
                   Node(kOpExpression, 4, 4, Expression(kOwnerTemp, 1, kAssign, kCookMealKind)),
@@ -324,7 +325,7 @@ AssembledTree Mix()
     screen.Set<CustomUIParamLayout::uiToDisplay>(kHudModeScreen);
     AssembledTree tree;
     tree.numParams = 1;
-    tree.nodes = {Node(kOpGotoRoutingSlot, 1, kF, ToRefrigeratorSlot()),
+    tree.nodes = {Node(kOpGotoRoutingSlot, 1, kF, ToSlotZero()),
                   Node(kOpExpression, 2, 2, Expression(kOwnerTemp, 2, kAssign, 0)),
                   Node(kOpSetToNext, 3, kF, FirstFoodObject()),
                   Node(kOpExpression, 4, 4, Expression(kOwnerTemp, 1, kAssign, kMixHudMode)),
@@ -420,6 +421,81 @@ ObjectDataTreeTable CraftTable()
     // whose crafting screen would hold the game.
     table.entries = {entry};
     return table;
+}
+
+// The plaza: each counter's interaction tree and table (see demo_world).
+constexpr uint16_t kFirstPlazaTree = 313;
+constexpr int16_t kFirstPlazaTreeTable = 22;
+struct PlazaCounter {
+    int32_t guid;
+    int16_t hudMode;
+    const char16_t* interaction;
+};
+constexpr PlazaCounter kPlazaCounters[] = {{kCashMachineGUID, kCashMachineMode, u"Convert"},
+                                           {kKennelSignGUID, kKennelMode, u"Board"},
+                                           {kBakeryCounterGUID, kBakeryMode, u"Shop"},
+                                           {kSmoothieCounterGUID, kSmoothieMode, u"Shop"}};
+
+// At the counter's slot 0: the custom screen asks for the counter's
+// heads-up mode (temp 1) and the tree waits on the screen's answer.
+AssembledTree PlazaVisit(int16_t hudMode)
+{
+    TStoredRecord<CustomUIParamLayout> screen;
+    screen.Set<CustomUIParamLayout::uiToDisplay>(kHudModeScreen);
+    AssembledTree tree;
+    tree.numParams = 1;
+    tree.nodes = {Node(kOpGotoRoutingSlot, 1, kF, ToSlotZero()),
+                  Node(kOpExpression, 2, 2, Expression(kOwnerTemp, 1, kAssign, hudMode)),
+                  Node(kOpCustomUI, 3, 3, Record(screen)),
+                  Node(kOpExpression, 4, 4, SetParam(0, kActionIdleTicks)),
+                  Node(kOpIdle, kT, kT, IdleOnParam(0))};
+    return tree;
+}
+
+// Only the player's choice: a person's own would open the screen and hold
+// the game.
+ObjectDataTreeTable PlazaTable(size_t counter)
+{
+    ObjectDataTreeTable table;
+    table.resID = int16_t(kFirstPlazaTreeTable + counter);
+    table.numAds = 16;
+    ObjectDataTreeTableEntry entry;
+    entry.resID = kInteractionEntry;
+    entry.actionTreeID = int16_t(kFirstPlazaTree + counter);
+    entry.joinIndex = -1;
+    entry.attenuation = TreeTableEntry::kNone;
+    entry.flags = kTTEAvailableToVisitors;
+    entry.name = kPlazaCounters[counter].interaction;
+    entry.minAutonomy = kMixMinAutonomy;
+    table.entries = {entry};
+    return table;
+}
+
+// The shops' ingredients, with food tokens of their own.
+void AddPlazaIngredients(InventoryTablesData& inventory, ProgressTables& progress)
+{
+    const struct {
+        int16_t id;
+        int32_t type;  // position in the ingredient types
+        int16_t cost;
+        int32_t availability;
+        const char16_t* name;
+    } stock[] = {{kBunIngredient, 2, kBunCost, 1, u"bun"}, {kBerryIngredient, 0, kBerryCost, 8, u"berry"}};
+    for (const auto& s : stock) {
+        ProgressIngredient row;
+        row.id = s.id;
+        row.type = s.type;
+        row.cost = s.cost;
+        row.hunger = 8;
+        row.storeAvailability = s.availability;
+        row.catalog = CatalogTokenData{int16_t(1400 + s.id - kBunIngredient), s.name, s.name, 0, 0, 0};
+        progress.ingredients.push_back(row);
+        InventoryTokenData token;
+        token.id = s.id;
+        token.flags = kTokenFood;
+        token.fcsID = s.id;
+        inventory.tokens.push_back(token);
+    }
 }
 
 // The crafting tokens and plans (see demo_world): each resource and the
@@ -721,6 +797,35 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
         hutShown.states[0].SetModelID(marker ? demo_objects::kGridTileModelId : demo_objects::kBoxModelIds[1]);
         types.resData.push_back(hutShown);
     }
+    // The plaza's counters and the shops' two objects, after every other
+    // type so theirs keep their numbers; drawn as the objects' boxes.
+    const auto addShown = [&types](const ObjDefinitionRecord& row, int32_t model) {
+        types.functionTables.push_back(EntryPoints(row.Get<DL::resID>(), kObjectMainTree, kObjectInitTree));
+        types.definitions.push_back(row);
+        ObjectDataResData shown;
+        shown.definition = types.definitions.size() - 1;
+        shown.states.resize(1);
+        shown.states[0].SetModelID(demo_objects::kBoxModelIds[size_t(model)]);
+        types.resData.push_back(shown);
+    };
+    for (size_t c = 0; c < std::size(kPlazaCounters); ++c) {
+        ObjDefinitionRecord counter = TypeRow(res++, kPlazaCounters[c].guid, 1);
+        counter.Set<DL::treeTableID>(int16_t(kFirstPlazaTreeTable + c));
+        counter.Set<DL::slotsID>(kSlotList);
+        addShown(counter, 2);
+        types.treeTables.push_back(PlazaTable(c));
+    }
+    const struct {
+        int32_t guid;
+        int16_t functionFlags, price;
+    } wares[] = {{kLoafGUID, 1, kLoafPrice}, {kBlenderGUID, 8, kBlenderPrice}};
+    for (const auto& w : wares) {
+        ObjDefinitionRecord ware = TypeRow(res++, w.guid, 1);
+        ware.Set<DL::buildModeType>(int16_t(8));
+        ware.Set<DL::functionFlags>(w.functionFlags);
+        ware.Set<DL::price>(w.price);
+        addShown(ware, 0);
+    }
 
     // One slot: a person stands a tile in front of the object (direction 0),
     // facing it.
@@ -755,6 +860,7 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     AddCraftingTables(image.inventory, progress);
     AddFamilyInventoryTables(image.inventory);
     demo_kitchen::AddIngredientTables(progress);
+    AddPlazaIngredients(image.inventory, progress);
     image.tableWriters = {[progress](QuickdataImageBuilder& b) { AddProgressTables(b, progress); }};
 
     std::vector<TreeSetBlock> trees;
@@ -768,6 +874,9 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     if (status.Ok()) status = AddTree(trees, kCookTree, "cook", Cook());
     if (status.Ok()) status = AddTree(trees, kMixTree, "mix", Mix());
     if (status.Ok()) status = AddTree(trees, kCraftTree, "craft", Craft());
+    for (size_t c = 0; c < std::size(kPlazaCounters) && status.Ok(); ++c)
+        status = AddTree(trees, uint16_t(kFirstPlazaTree + c), "plaza " + std::to_string(c),
+                         PlazaVisit(kPlazaCounters[c].hudMode));
     for (size_t k = 0; k < 3 && status.Ok(); ++k)
         status = AddTree(trees, uint16_t(kFirstActionTree + k), "use " + std::to_string(k), Action(int32_t(k)));
     if (!status.Ok()) return status;
@@ -921,6 +1030,21 @@ WriteStatus PlaceCrafting(FamilyImpl& family)
     return WriteStatus::Success();
 }
 
+// The plaza's counters in their row, made last so every other object
+// keeps its id.
+WriteStatus PlacePlaza()
+{
+    for (size_t c = 0; c < std::size(kPlazaCounters); ++c) {
+        cXObject* const counter = MakeObject(kPlazaCounters[c].guid);
+        const std::string what = "plaza counter " + std::to_string(c);
+        if (!counter) return WriteStatus::Failure(what + " cannot be made");
+        if (WriteStatus placed = PlaceOnTile(*GetObjectModule(), *counter, PlazaTileX(int32_t(c)), kPlazaTileY, what);
+            !placed.Ok())
+            return placed;
+    }
+    return WriteStatus::Success();
+}
+
 // The family's first things, after every other stock so the others keep
 // their order.
 WriteStatus StockFamilyInventory(FamilyImpl& family)
@@ -989,6 +1113,9 @@ WriteStatus PopulateLotOne(const DemoWorldSize& size)
     }
     if (size.familyInventory) {
         if (WriteStatus stocked = StockFamilyInventory(*family); !stocked.Ok()) return stocked;
+    }
+    if (size.plaza) {
+        if (WriteStatus placed = PlacePlaza(); !placed.Ok()) return placed;
     }
     if (size.hutResources) {
         InventoryItems* const inventory = family->GetInventory();

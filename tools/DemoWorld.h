@@ -73,6 +73,9 @@ struct DemoWorldSize {
     // The family's inventory also holding what the demo hut's plan takes:
     // the hut is crafted from the pause menu's plans and placed on lot 1.
     bool hutResources = false;
+    // The plaza's cash machine, kennel sign, bakery and smoothie counter on
+    // lot 1, made last: the pet-point run's.
+    bool plaza = false;
 };
 
 namespace demo_world {
@@ -162,6 +165,28 @@ constexpr uint32_t kStoneIcon = 0x7E00A011u, kStickIcon = 0x7E00A012u;
 // the first ingredient of the kitchen's stock.
 constexpr int16_t kSeedToken = 73, kDiggingStickToken = 74;
 constexpr int16_t kFamilySeeds = 3, kFamilyFood = 2;
+
+// The plaza. Four counters stand in a row ahead of the first member, each
+// with one interaction the player picks ("Convert", "Board", "Shop") that
+// asks the custom screen for a heads-up mode (kind 0, the mode in temp 1)
+// and waits for its answer: the cash machine mode 7 (the pet points
+// conversion), the kennel sign 8 (the kennel), the bakery 1 and the
+// smoothie counter 4 (their shops). The game reaches the screens by these
+// modes only under its developer switch "-xamroad". The shops stock, for
+// pet points, a loaf (an object of the bakery's value 1) and a bun (an
+// ingredient of value 1), a blender (an object of the smoothie bar's value
+// 8) and a berry (an ingredient of value 8).
+constexpr int32_t kCashMachineGUID = 0x7E000050;
+constexpr int32_t kKennelSignGUID = 0x7E000051;
+constexpr int32_t kBakeryCounterGUID = 0x7E000052;
+constexpr int32_t kSmoothieCounterGUID = 0x7E000053;
+constexpr int32_t kLoafGUID = 0x7E000054, kBlenderGUID = 0x7E000055;
+constexpr int16_t kCashMachineMode = 7, kKennelMode = 8, kBakeryMode = 1, kSmoothieMode = 4;
+constexpr int16_t kLoafPrice = 6, kBlenderPrice = 9;
+constexpr int16_t kBunIngredient = 351, kBerryIngredient = 352;
+constexpr int16_t kBunCost = 2, kBerryCost = 3;
+constexpr int32_t kPlazaTileY = kPeopleRow - 4;
+constexpr int32_t PlazaTileX(int32_t counter) { return PersonStartX(0) + 2 * counter; }
 
 }  // namespace demo_world
 

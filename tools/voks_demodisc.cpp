@@ -1,12 +1,15 @@
 // voks-demodisc DIR [--without-movie NAME] [--without-people-art]
-// [--with-crafting-bench] [--with-kitchen] [--with-hut-resources] [--silent]:
+// [--with-crafting-bench] [--with-kitchen] [--with-hut-resources]
+// [--with-plaza] [--silent]:
 // writes the demo data set's disc into the folder DIR, for `voks --disc
 // DIR`, without the interface movie NAME when asked (the runs that show a
 // missing movie), without the people's clips and bodies (the runs whose
 // people must do without them), with the crafting bench on lot 1 (the
 // crafting run), with the kitchen on lot 1 (the cooking run: left out of
 // the other runs, whose hungry people would cook), with the demo hut's
-// resources in the family's inventory (the hut-crafting run), and with
+// resources in the family's inventory (the hut-crafting run), with the
+// plaza's cash machine, kennel sign and two shop counters on lot 1 (the
+// pet-point run, played with the game's "-xamroad"), and with
 // every sound silent when asked (the
 // runs that show that what is heard comes from the disc's sounds alone). The
 // game's default neighbourhood is built by running the simulator, so the
@@ -35,6 +38,8 @@ int main(int argc, char** argv)
             options.kitchen = true;
         } else if (std::strcmp(argv[i], "--with-hut-resources") == 0 && !options.hutResources) {
             options.hutResources = true;
+        } else if (std::strcmp(argv[i], "--with-plaza") == 0 && !options.plaza) {
+            options.plaza = true;
         } else if (std::strcmp(argv[i], "--without-movie") == 0 && i + 1 < argc && options.withoutMovie.empty()) {
             options.withoutMovie = argv[++i];
         } else {
@@ -43,7 +48,8 @@ int main(int argc, char** argv)
     }
     if (usage) {
         std::fprintf(stderr, "usage: voks-demodisc DIR [--without-movie NAME] [--without-people-art] "
-                             "[--with-crafting-bench] [--with-kitchen] [--with-hut-resources] [--silent]\n");
+                             "[--with-crafting-bench] [--with-kitchen] [--with-hut-resources] [--with-plaza] "
+                             "[--silent]\n");
         return 2;
     }
     if (!ENgcEngine::InitMemoryManager()) {

@@ -438,8 +438,10 @@ private:
 // The simulator's funds; 0, or false for the set, without a simulator.
 int32_t GetSimulatorFunds();
 bool SetSimulatorFunds(int32_t funds);
-// Pets keep no points.
+// The selected family's saved pet points; 0, or false for the set, without
+// that family. The set keeps the balance at 0 or more.
 int32_t GetVokPetPoints();
+bool SetVokPetPoints(int32_t points);
 // The status line is not shown.
 void SetUIStatusText(const char* format, ...);
 // The console's tick counter.

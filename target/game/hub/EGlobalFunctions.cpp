@@ -4,6 +4,10 @@
 #include "common/engine/resource/KindManagers.h"
 #include "platform/os/OSTime.h"
 #include "target/game/hub/EGlobal.h"
+#include "target/game/hub/GameData.h"
+#include "target/game/simulator/core/Family.h"
+#include "target/game/simulator/core/Neighborhood.h"
+#include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/core/cSimulator.h"
 
 int32_t GetSimulatorFunds()
@@ -20,9 +24,28 @@ bool SetSimulatorFunds(int32_t funds)
     return true;
 }
 
+namespace {
+
+Family* PetPointsFamily()
+{
+    Neighborhood* const hood = GetNeighborhood();
+    return hood ? hood->GetFamily(GameData::GetSelectedFamily()) : nullptr;
+}
+
+}  // namespace
+
 int32_t GetVokPetPoints()
 {
-    return 0;
+    const Family* const family = PetPointsFamily();
+    return family ? family->GetPetPoints() : 0;
+}
+
+bool SetVokPetPoints(int32_t points)
+{
+    Family* const family = PetPointsFamily();
+    if (!family) return false;
+    family->SetPetPoints(points < 0 ? 0 : points);
+    return true;
 }
 
 void SetUIStatusText(const char*, ...) {}

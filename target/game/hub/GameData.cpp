@@ -648,6 +648,17 @@ bool GameData::GotoXamMode(int32_t hudMode, int32_t lotNum, int32_t temp3)
         INGTarget::SetRefrigeratorLevel(temp3);
         StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_PAUSE_MENU_MIX_ING);
     }
+    // No mode of the game's own reaches the shops, the cash machine or the
+    // kennel; the developer switch "-xamroad" lends them modes 1 to 8.
+    if (_pApp && _pApp->GetArg("-xamroad")) {
+        using Flow = StateMachineFlow;
+        if (hudMode >= 1 && hudMode <= 6)
+            Flow::SetFlowRequest(Flow::eGameState(Flow::GAMESTATE_PLAZASHOP_BAKERY + hudMode - 1));
+        else if (hudMode == 7)
+            Flow::SetFlowRequest(Flow::GAMESTATE_PET_POINTS_CONVERSION);
+        else if (hudMode == 8)
+            Flow::SetFlowRequest(Flow::GAMESTATE_PET_KENNEL);
+    }
     return true;
 }
 

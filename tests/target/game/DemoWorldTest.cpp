@@ -68,8 +68,9 @@ TEST_F(DemoWorldTest, SizesOutsideWhatTheLotHoldsAreRefused)
         if (c.ok) {
             // The three kinds of object, the grid tile, the people, the menu's
             // floor object, the kitchen's refrigerator and food object, the
-            // crafting bench and the three hut types, the demo hut's the hut-place tool's marker.
-            EXPECT_EQ(data.image.files[3].definitions.size(), size_t(3 + 1 + c.size.people + 1 + 2 + 1 + 3));
+            // crafting bench, the three hut types, the demo hut's the hut-place tool's marker, the four
+            // plaza counters and the shops' two objects.
+            EXPECT_EQ(data.image.files[3].definitions.size(), size_t(3 + 1 + c.size.people + 1 + 2 + 1 + 3 + 4 + 2));
         }
     }
 }

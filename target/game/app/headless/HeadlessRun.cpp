@@ -368,6 +368,7 @@ struct HeadlessSession::Impl {
         DemoWorldSize size{m_o.people, m_o.objects};
         size.kitchen = m_o.kitchen;
         size.crafting = m_o.crafting;
+        size.plaza = m_o.plaza;
         return size;
     }
     bool Prepare();

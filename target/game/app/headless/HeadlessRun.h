@@ -34,6 +34,9 @@ struct HeadlessOptions {
     // The demo lot's crafting bench (DemoWorldSize::crafting); no option
     // sets it: the crafting test does.
     bool crafting = false;
+    // The demo lot's plaza counters (DemoWorldSize::plaza); no option sets
+    // it: the plaza test does.
+    bool plaza = false;
 };
 
 // Parses "--people N --objects M --ticks T --seed S --raster-threads R --dir DIR"; false, with a

@@ -124,10 +124,11 @@ set(expected
   "Demo:   34 tables"
   # The person editor's grid, personality and archetype screens, the build
   # screens' heads-up display, catalogue and sections menu, the crafting
-  # screen, the food screen's plate and the person editor's own screen add
-  # nine movies of three files each.
-  "Demo: \"flashes\" 35 of 35 referenced"
-  "Demo:   105 movie files, 2 textures"
+  # screen, the food screen's plate, the person editor's own screen, the pet
+  # points conversion and the kennel dialogs add eleven movies of three files
+  # each.
+  "Demo: \"flashes\" 37 of 37 referenced"
+  "Demo:   111 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"
   "Demo:   3 effect attachment points"
   "Demo: \"effectsEmitters\" 1 of 1 referenced"
@@ -138,8 +139,8 @@ set(expected
   "Demo:   124 font glyphs"
   "Demo: \"orveltreesets\" 3 of 3 referenced"
   # The refrigerator's cooking tree makes 16, the crafting bench's 17, the
-  # refrigerator's mixing tree 18.
-  "Demo:   18 behaviour trees"
+  # refrigerator's mixing tree 18, the four plaza counters' visits 22.
+  "Demo:   22 behaviour trees"
   "Demo: \"audiostreams\" 35 of 35 referenced"
   "Demo:   a stream of bytes 0 to 18399"
   "Demo: \"movies\" 1 of 1 referenced"
@@ -177,8 +178,9 @@ set(expected
   # character-creation stage's clips 72; the character-creation stages'
   # shaders, textures, models, boat clips, skeleton, dataset and score 26;
   # the inventory's tab icons with their textures 46; the person editor's
-  # screen one; the family stage's dataset "createacrew" one.
-  "Demo: 1412 resources released, 0 still referenced"
+  # screen one; the family stage's dataset "createacrew" one; the conversion
+  # and kennel dialogs' movies 2.
+  "Demo: 1414 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

@@ -18,6 +18,7 @@
 #include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/targets/INGTarget.h"
 #include "tests/platform/dvd/DiscFolder.h"
+#include "tests/target/game/DeveloperSwitch.h"
 #include "tests/target/game/HubWorld.h"
 #include "tools/DemoWorld.h"
 
@@ -279,6 +280,36 @@ TEST_F(GameDataSmallTest, HeadsUpModesSetTheDatabaseAndPostTheirRequests)
     EXPECT_EQ(INGTarget::GetRefrigeratorLevel(), 2);
     EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_PAUSE_MENU_MIX_ING);
     StateMachineFlow::ResetForTest();
+}
+
+TEST_F(GameDataSmallTest, TheShopRoadSwitchLendsModesOneToEightTheShopsTheCashMachineAndTheKennel)
+{
+    using Flow = StateMachineFlow;
+    const struct {
+        int32_t mode;
+        int32_t request;  // -1: none
+    } cases[] = {
+        {0, -1},
+        {1, Flow::GAMESTATE_PLAZASHOP_BAKERY},
+        {4, Flow::GAMESTATE_PLAZASHOP_SMOOTHIE},
+        {6, Flow::GAMESTATE_PLAZASHOP_COFFEE},
+        {7, Flow::GAMESTATE_PET_POINTS_CONVERSION},
+        {8, Flow::GAMESTATE_PET_KENNEL},
+        {9, -1},
+    };
+    const auto requestAfter = [](int32_t mode) {
+        Flow::ResetForTest();
+        EXPECT_TRUE(GameData::GotoXamMode(mode, 0, 0)) << mode;
+        return Flow::IsFlowRequestPending() ? int32_t(Flow::GetFlowRequest()) : -1;
+    };
+    for (const auto& c : cases) EXPECT_EQ(requestAfter(c.mode), -1) << c.mode << ": off by default";
+
+    {
+        const DeveloperSwitch road("-xamroad");
+        for (const auto& c : cases) EXPECT_EQ(requestAfter(c.mode), c.request) << c.mode;
+        EXPECT_EQ(requestAfter(12), int32_t(Flow::GAMESTATE_PAUSE_MENU_MIX_ING)) << "the landed modes stay";
+    }
+    Flow::ResetForTest();
 }
 
 TEST_F(GameDataSmallTest, TheFlowStopsWhileTheDiscReportsAnError)

@@ -27,6 +27,7 @@
 #include "target/game/ui/targets/MMUTarget.h"
 #include "target/game/ui/targets/UITargets.h"
 #include "target/game/weather/WeatherManager.h"
+#include "tests/target/game/DeveloperSwitch.h"
 #include "tests/target/game/SavedHoodWorld.h"
 #include "tests/target/game/ui/targets/G2DMovie.h"
 #include "tests/target/game/ui/targets/IrisLogoMovies.h"
@@ -44,22 +45,6 @@ namespace {
 constexpr float kMenuFrame = 0.02f;
 // Stands for a game: the id no state of the flow has.
 constexpr int32_t kGameStateId = 1300;
-
-// The developer switch "-quicknewgame" on the command line while it lives.
-class QuickNewGameSwitch {
-public:
-    QuickNewGameSwitch() { m_app.SetArgs(2, m_argv); }
-    ~QuickNewGameSwitch() { _pApp = m_previous; }
-    QuickNewGameSwitch(const QuickNewGameSwitch&) = delete;
-    QuickNewGameSwitch& operator=(const QuickNewGameSwitch&) = delete;
-
-private:
-    EApp* const m_previous = _pApp;
-    char m_name[5] = "voks";
-    char m_switch[14] = "-quicknewgame";
-    char* m_argv[2] = {m_name, m_switch};
-    EApp m_app;
-};
 
 class MenuFlowBackground final : public Background {
 public:
@@ -490,7 +475,7 @@ TEST_F(MenuFlowTest, UnderThePersonEditorSwitchState11BuildsTheEditorInTheBackgr
 TEST_F(MenuFlowTest, TheQuickNewGameKeepsFamily1OnTheStartLotAndSavesBeforeState13)
 {
     {
-        const QuickNewGameSwitch quick;
+        const DeveloperSwitch quick("-quicknewgame");
         ASSERT_NE(GetGameData()->m_pMMUTarget, nullptr);
         GetGameData()->m_pMMUTarget->OnNewGameDialogClose(1);
     }
@@ -637,8 +622,8 @@ TEST_F(MainMenuSelectTest, TheNewGamesYesAsksForTheManagerOrUnderTheSwitchTheQui
         StateMachineFlow::ResetForTest();
         ASSERT_NE(GetGameData()->m_pMMUTarget, nullptr);
         const MMUTarget& menu = *GetGameData()->m_pMMUTarget;
-        std::optional<QuickNewGameSwitch> option;
-        if (quick) option.emplace();
+        std::optional<DeveloperSwitch> option;
+        if (quick) option.emplace("-quicknewgame");
         SetVariableCommandTable::Instance()->ExecuteCommand("MMU_Choice", "MMU_Choice", "2");
         EXPECT_FALSE(StateMachineFlow::IsFlowRequestPending()) << "asked first";
         ASSERT_EQ(dialogs->GetDialogState(), eG2DState_ShowTweenStart);

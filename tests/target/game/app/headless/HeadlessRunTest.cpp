@@ -21,6 +21,7 @@
 #include "target/game/ui/targets/INGTarget.h"
 #include "target/game/ui/targets/KFTTarget.h"
 
+#include "tests/target/game/DeveloperSwitch.h"
 #include "tools/DemoKitchen.h"
 #include "tools/DemoWorld.h"
 
@@ -311,6 +312,58 @@ TEST_F(HeadlessRunTest, TheRefrigeratorsMixAsksForTheFoodScreen)
     EXPECT_EQ(food->GetAttr(14), 0) << "no dish before the player's";
     StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_NONE);
     INGTarget::SetRefrigeratorLevel(0);
+    if (ownDatabase) UIDB::UIDBShutdown();
+}
+
+// Each plaza counter's interaction on the plaza lot, under the developer
+// switch "-xamroad": the person goes to the counter and its tree asks for
+// the counter's screen, then waits for the screen's answer. Without the
+// switch the mode asks for nothing.
+TEST_F(HeadlessRunTest, ThePlazaCountersAskForTheirScreensUnderTheShopRoadSwitch)
+{
+    using Flow = StateMachineFlow;
+    constexpr int32_t kMaxFrames = 2000;
+    const struct {
+        int32_t guid;
+        const char16_t* name;
+        Flow::eGameState request;
+    } counters[] = {{demo_world::kCashMachineGUID, u"Convert", Flow::GAMESTATE_PET_POINTS_CONVERSION},
+                    {demo_world::kKennelSignGUID, u"Board", Flow::GAMESTATE_PET_KENNEL},
+                    {demo_world::kBakeryCounterGUID, u"Shop", Flow::GAMESTATE_PLAZASHOP_BAKERY},
+                    {demo_world::kSmoothieCounterGUID, u"Shop", Flow::GAMESTATE_PLAZASHOP_SMOOTHIE}};
+    const DeveloperSwitch road("-xamroad");
+    const bool ownDatabase = !UIDB::IsInitialized();
+    UIDB::UIDBInit();
+    for (const auto& c : counters) {
+        SCOPED_TRACE(c.request);
+        HeadlessOptions options = LotOptions(1, 0);
+        options.plaza = true;
+        HeadlessSession session(options);
+        ASSERT_TRUE(session.Prepare());
+        ASSERT_TRUE(session.StartNewGame());
+        ObjectModule* const module = GetObjectModule();
+        cXObject* counter = nullptr;
+        for (cXObject* obj = module->GetFirst(); obj; obj = obj->GetNext())
+            if (obj->GetGUID() == c.guid) counter = obj;
+        ASSERT_NE(counter, nullptr);
+        const ITreeTable* const table = counter->GetTreeTab();
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->CountEntries(), 1);
+        EXPECT_EQ(std::u16string(table->GetNthEntry(0)->GetName()), c.name);
+        cXPerson* const person = module->GetPeople(0);
+        Interaction visit(person, counter, table->GetNthEntry(0)->GetIndex(), ObjTestZad::kMenuPriority);
+        visit.SetPushToHead(true);
+        ASSERT_TRUE(person->AddAction(&visit));
+        Flow::SetFlowRequest(Flow::GAMESTATE_NONE);
+        int32_t frame = 0;
+        while (frame < kMaxFrames && Flow::GetFlowRequest() != c.request) {
+            session.Frames(1);
+            ++frame;
+        }
+        ASSERT_LT(frame, kMaxFrames) << "the screen was never asked for";
+        Flow::SetFlowRequest(Flow::GAMESTATE_NONE);
+        cXObject::SetOverrideDialogReturnCode(kFalseComplete);
+    }
     if (ownDatabase) UIDB::UIDBShutdown();
 }
 

@@ -111,7 +111,7 @@ protected:
         InventoryItems::ResetForTest();
 
         // The neighbourhood owns the family from here on.
-        m_family = new FamilyImpl(1);
+        m_family = NewFamily();
         m_items = m_family->GetInventory();
         m_hood->AddFamily(m_family);
         m_hood->AddNeighbor(Neighbor(kNeighborID, m_folder.GetSelectorByGUID(kNeighborGUID)));
@@ -130,6 +130,8 @@ protected:
         ObjectWorld::TearDown();
     }
 
+    // Family 1; a test that reads the statistics makes a player family.
+    virtual FamilyImpl* NewFamily() { return new FamilyImpl(1); }
     // A test's further rows and drawable data, before the database is built.
     virtual void MoreRows() {}
     // A test's changes to the appearance tables, before they are entered.

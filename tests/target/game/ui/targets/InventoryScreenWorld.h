@@ -55,7 +55,9 @@ protected:
                                      {"ok", u"OK"},
                                      {"dlg_add_to_inventory", u"KEEP"},
                                      {"inv_full_dlg_title_shp", u"FULL UP"},
-                                     {"inv_full_dlg_text_shp", u"NO ROOM"}});
+                                     {"inv_full_dlg_text_shp", u"NO ROOM"},
+                                     {"money_less_than_1000", u"G<100s>"},
+                                     {"money_less_than_1000_no_symbol", u"<100s>"}});
         });
         FoodWorld::SetUp();
         if (HasFatalFailure()) return;
@@ -152,6 +154,12 @@ protected:
             ids.push_back(byID ? item->GetID() : item->GetGuid());
         }
         return ids;
+    }
+    static std::string Narrow(const BString2& text)
+    {
+        std::string out;
+        for (uint32_t i = 0; i < text.length(); ++i) out += char(text[i]);
+        return out;
     }
     static uint32_t Picture(const char* slot)
     {

@@ -29,13 +29,6 @@ using InteractorModule::Interactor;
 using InteractorModule::InteractorManager;
 using InteractorModule::PlaceManipulator;
 
-std::string Narrow(const BString2& text)
-{
-    std::string out;
-    for (uint32_t i = 0; i < text.length(); ++i) out += char(text[i]);
-    return out;
-}
-
 class NV5InteractorManagerTest : public InventoryScreenWorld {
 protected:
     void SetUp() override

@@ -405,9 +405,10 @@ void KelActionInterpreter::_FunctionKelActionCallMethod(KelActionInterpreter* in
         if (KelObject* const script = AsScriptObject(interp->withStack.top())) script->setInMainInst(0);
         interp->withStack.pop();
     }
-    KelValue* const top = interp->stackAt(0);
-    if (top != gpUndefinedValue && thisValue->isArray() && (NameIs(*methodName, "pop") || NameIs(*methodName, "shift"))) {
-        top->Release();
+    // The element an array's pop or shift took out comes with the slot's reference.
+    if (thisValue->isArray() && (NameIs(*methodName, "pop") || NameIs(*methodName, "shift"))) {
+        KelValue* const top = interp->stackAt(0);
+        if (top != gpUndefinedValue) top->Release();
     }
     thisValue->Release();
     function->Release();

@@ -406,7 +406,8 @@ void KelActionInterpreter::_FunctionKelActionCallMethod(KelActionInterpreter* in
         interp->withStack.pop();
     }
     // The element an array's pop or shift took out comes with the slot's reference.
-    if (thisValue->isArray() && (NameIs(*methodName, "pop") || NameIs(*methodName, "shift"))) {
+    if (thisValue->isArray() && methodName->GetLength() <= 5 &&
+        (NameIs(*methodName, "pop") || NameIs(*methodName, "shift"))) {
         KelValue* const top = interp->stackAt(0);
         if (top != gpUndefinedValue) top->Release();
     }

@@ -26,6 +26,7 @@
 #include "target/external/kel/source/Kel/string/StringPool.h"
 
 #include <algorithm>
+#include <optional>
 
 constinit const StringCode KelActionInterpreter::gaszPropertyNames[kNumProperties] = {
     SC__x,          SC__y,     SC__xscale,      SC__yscale,    SC__currentframe, SC__totalframes,  SC__alpha,
@@ -183,12 +184,12 @@ KelValue* KelActionInterpreter::getVariable(KelValue* pCurrentContext, KelValue*
 
     KelValue* context = pCurrentContext;
     // A member's name is read where it lies; a path's last name is split off.
-    OvStringC split;
+    std::optional<OvStringC> split;
     const OvStringC* name = pVarName;
     int rooted = 0;
     if (!bIsMember) {
-        rooted = getContext(pCurrentContext, pWith, pVarName, &context, split);
-        name = &split;
+        rooted = getContext(pCurrentContext, pWith, pVarName, &context, split.emplace());
+        name = &*split;
     }
     if (name->GetLength() == 0) return context != nullptr ? context : gpUndefinedValue;
 

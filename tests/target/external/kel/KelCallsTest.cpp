@@ -440,6 +440,19 @@ TEST_F(KelCallsTest, AMethodNamedByAComputedTextOrANumberIsFoundByThatName)
         EXPECT_TRUE(m_balanced);
     }
 
+    // pop and shift hand the element's reference over with their result,
+    // which the call gives back: [e].pop() leaves e held by the clip alone.
+    auto* const element = new KelObject(KelVFT_Object, 8);
+    Put(clip, "e", element);
+    for (const char* name : {"pop", "shift"}) {
+        SCOPED_TRACE(name);
+        const std::string lines = std::string(" Push i:0 s:\"e\"\n GetVariable\n Push i:1\n InitArray\n Push s:\"") +
+                                  name + "\"\n CallMethod";
+        EXPECT_EQ(Run(lines), "[object Object]");
+        EXPECT_TRUE(m_balanced);
+        EXPECT_EQ(element->getRefCount(), 1u);
+    }
+
     // [probe][0](): a number names the element.
     EXPECT_EQ(Run(" Push i:0 s:\"probe\"\n GetVariable\n Push i:1\n InitArray\n Push i:0\n CallMethod"), "undefined");
     EXPECT_TRUE(m_balanced);

@@ -406,8 +406,9 @@ void KelActionInterpreter::_FunctionKelActionCallMethod(KelActionInterpreter* in
         interp->withStack.pop();
     }
     // The element an array's pop or shift took out comes with the slot's reference.
-    if (thisValue->isArray() && methodName->GetLength() <= 5 &&
-        (NameIs(*methodName, "pop") || NameIs(*methodName, "shift"))) {
+    const int nameLength = methodName->GetLength();
+    if (thisValue->isArray() &&
+        ((nameLength == 3 && NameIs(*methodName, "pop")) || (nameLength == 5 && NameIs(*methodName, "shift")))) {
         KelValue* const top = interp->stackAt(0);
         if (top != gpUndefinedValue) top->Release();
     }

@@ -424,6 +424,41 @@ TEST_F(KelCallsTest, LiteralsAndApply)
     EXPECT_TRUE(m_balanced);
 }
 
+TEST_F(KelCallsTest, AMethodNamedByAComputedTextOrANumberIsFoundByThatName)
+{
+    // a = ["x", "y", "z"]; the method's name is a text built on the stack,
+    // which no constant holds.
+    const std::string array = " Push i:0 s:\"z\" s:\"y\" s:\"x\" i:3\n InitArray\n";
+    const struct {
+        const char* first;
+        const char* second;
+        const char* result;
+    } cases[] = {{"po", "p", "z"}, {"shi", "ft", "x"}, {"pu", "sh", "3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + c.second);
+        EXPECT_EQ(Run(array + " Push s:\"" + c.first + "\" s:\"" + c.second + "\"\n StringAdd\n CallMethod"), c.result);
+        EXPECT_TRUE(m_balanced);
+    }
+
+    // pop and shift hand the element's reference over with their result,
+    // which the call gives back: [e].pop() leaves e held by the clip alone.
+    auto* const element = new KelObject(KelVFT_Object, 8);
+    Put(clip, "e", element);
+    for (const char* name : {"pop", "shift"}) {
+        SCOPED_TRACE(name);
+        const std::string lines = std::string(" Push i:0 s:\"e\"\n GetVariable\n Push i:1\n InitArray\n Push s:\"") +
+                                  name + "\"\n CallMethod";
+        EXPECT_EQ(Run(lines), "[object Object]");
+        EXPECT_TRUE(m_balanced);
+        EXPECT_EQ(element->getRefCount(), 1u);
+    }
+
+    // [probe][0](): a number names the element.
+    EXPECT_EQ(Run(" Push i:0 s:\"probe\"\n GetVariable\n Push i:1\n InitArray\n Push i:0\n CallMethod"), "undefined");
+    EXPECT_TRUE(m_balanced);
+    EXPECT_EQ(gCallProbe.calls, 1);
+}
+
 TEST_F(KelCallsTest, AMethodCallOnAnInstancePushesItOnTheWithStackEachTime)
 {
     // o = new F(); o.m = probe; o.n = function () { this.m(); }; o.n();

@@ -219,14 +219,20 @@ TEST_F(KelNativeFunctionTest, AnObjectLooksUpItsOwnMembersOnly)
 
 TEST(KelMemberIndexTest, MatchesWholeNamesExactly)
 {
-    static constexpr KelMemberIndexEntry kEntries[] = {{"b", 2}, {"abc", 1}, {"ab", 3}, {"abcd", 4}};
+    // Two long names alike in their first eight bytes, and one of eight.
+    static constexpr KelMemberIndexEntry kEntries[] = {{"b", 2},          {"abc", 1},         {"ab", 3},
+                                                       {"abcd", 4},       {"abcdefghij", 5},  {"abcdefghik", 6},
+                                                       {"abcdefgh", 7}};
     static constexpr KelMemberIndex kIndex{kEntries};
     const struct {
         const char* name;
         size_t length;
         int32_t id;  // 0: none
-    } cases[] = {{"abc", 3, 1}, {"b", 1, 2},   {"ab", 2, 3},  {"abcd", 4, 4},   {"abcde", 5, 0},
-                 {"", 0, 0},    {"ABC", 3, 0}, {"abx", 3, 0}, {"abcdef", 3, 1}, {"a", 1, 0}};
+    } cases[] = {{"abc", 3, 1},        {"b", 1, 2},          {"ab", 2, 3},         {"abcd", 4, 4},
+                 {"abcde", 5, 0},      {"", 0, 0},           {"ABC", 3, 0},        {"abx", 3, 0},
+                 {"abcdef", 3, 1},     {"a", 1, 0},          {"abcdefghij", 10, 5}, {"abcdefghik", 10, 6},
+                 {"abcdefghix", 10, 0}, {"abcdefgh", 8, 7},  {"abcdefgx", 8, 0},   {"abcdefghijk", 10, 5},
+                 {"abcdefghi", 9, 0},  {"bbcdefghij", 10, 0}};
     for (const auto& c : cases) {
         const KelMemberIndexEntry* entry = kIndex.in_word_set(c.name, c.length);
         EXPECT_EQ(entry ? entry->id : 0, c.id) << '"' << std::string(c.name, c.length) << '"';

@@ -275,17 +275,23 @@ void KelActionInterpreter::_FunctionKelActionCallMethod(KelActionInterpreter* in
 {
     KelValue* const nameValue = interp->stackAt(0);
     KelValue* const object = interp->stackAt(1);
-    KelValue* const countValue = interp->stackAt(2);
-    int n = countValue->toInteger();
+    // The count is read as the stack holds it: it gets its object only
+    // where it may become the call's "this" (apply and call).
+    int n = interp->taggedAt(2).toInteger();
 
     KelValue* function = nullptr;
-    OvStringC methodName;
+    // A string value's own text, read in place (the name is held until the
+    // end), else the name's text made here.
+    OvStringC madeName;
+    const OvStringC* methodName = &madeName;
     if (nameValue == gpUndefinedValue) {
-        methodName = OvStringC("super");
+        madeName = OvStringC("super");
         function = object->isPrototype() ? static_cast<KelPrototype*>(object)->GetSuperConstructor() : object;
         if (function == nullptr) function = gpUndefinedValue;
+    } else if (KelIsStringValue(nameValue)) {
+        methodName = &static_cast<const KelString*>(nameValue)->str;
     } else {
-        methodName = ObjTextOf(nameValue);
+        madeName = ObjTextOf(nameValue);
     }
     if (object->isUndefined() || interp->stack.size() < 3) {
         interp->stackPop(std::min(std::max(n, 0) + 3, interp->stack.size()));
@@ -296,20 +302,21 @@ void KelActionInterpreter::_FunctionKelActionCallMethod(KelActionInterpreter* in
         interp->abortExecution();
         return;
     }
-    interp->stackPop();
+    KelValue* const heldName = interp->stackPopNoDec();
     KelValue* const heldObject = interp->stackPopNoDec();
-    KelValue* const heldCount = interp->stackPopNoDec();
+    KelTaggedValue heldCountWord = interp->stack.removeTop();
     n = std::clamp(n, 0, interp->stack.size());
 
-    if (function == nullptr) function = interp->getVariable(heldObject, nullptr, &methodName, 1, 1, 1);
+    if (function == nullptr) function = interp->getVariable(heldObject, nullptr, methodName, 1, 1, 1);
     function->AddRef();
 
     KelValue* thisValue = heldObject;
-    if (function->isUndefined() && (NameIs(methodName, "apply") || NameIs(methodName, "call"))) {
+    if (function->isUndefined() && (NameIs(*methodName, "apply") || NameIs(*methodName, "call"))) {
         function->Release();
         function = heldObject;
         function->AddRef();
         thisValue = gpUndefinedValue;
+        KelValue* const heldCount = KelBoxInPlace(heldCountWord);
         if (heldCount->isInteger() || heldCount->isFloat()) {
             if (n > 0) {
                 KelValue* const first = interp->stackAt(0);
@@ -337,7 +344,7 @@ void KelActionInterpreter::_FunctionKelActionCallMethod(KelActionInterpreter* in
             interp->stackPop();
             n = std::clamp(n, 0, interp->stack.size());
         }
-        if (NameIs(methodName, "apply") && interp->stackAt(0)->isArray()) {
+        if (NameIs(*methodName, "apply") && interp->stackAt(0)->isArray()) {
             auto* const array = static_cast<KelArray*>(interp->stackPopNoDec());
             const int32_t length = array->length();
             for (int32_t i = length - 1; i >= 0 && !interp->mbAbortExecution; --i) interp->stackPush(array->get(i));
@@ -398,15 +405,19 @@ void KelActionInterpreter::_FunctionKelActionCallMethod(KelActionInterpreter* in
         if (KelObject* const script = AsScriptObject(interp->withStack.top())) script->setInMainInst(0);
         interp->withStack.pop();
     }
-    KelValue* const top = interp->stackAt(0);
-    if (top != gpUndefinedValue && thisValue->isArray() && (NameIs(methodName, "pop") || NameIs(methodName, "shift"))) {
-        top->Release();
+    // The element an array's pop or shift took out comes with the slot's reference.
+    const int nameLength = methodName->GetLength();
+    if (thisValue->isArray() &&
+        ((nameLength == 3 && NameIs(*methodName, "pop")) || (nameLength == 5 && NameIs(*methodName, "shift")))) {
+        KelValue* const top = interp->stackAt(0);
+        if (top != gpUndefinedValue) top->Release();
     }
     thisValue->Release();
     function->Release();
     interp->thisStack.pop();
     heldObject->Release();
-    heldCount->Release();
+    KelTaggedRelease(heldCountWord);
+    heldName->Release();
 }
 
 void KelActionInterpreter::_FunctionKelActionCallMethodPop(KelActionInterpreter* interp, LocalContextT* ctx)

@@ -26,6 +26,7 @@
 #include "target/external/kel/source/Kel/string/StringPool.h"
 
 #include <algorithm>
+#include <optional>
 
 constinit const StringCode KelActionInterpreter::gaszPropertyNames[kNumProperties] = {
     SC__x,          SC__y,     SC__xscale,      SC__yscale,    SC__currentframe, SC__totalframes,  SC__alpha,
@@ -182,33 +183,34 @@ KelValue* KelActionInterpreter::getVariable(KelValue* pCurrentContext, KelValue*
     if (pVarName->GetLength() > 0 && (*pVarName)[0] == '$') return KelString::Create(pVarName->c_str());
 
     KelValue* context = pCurrentContext;
-    OvStringC name;
+    // A member's name is read where it lies; a path's last name is split off.
+    std::optional<OvStringC> split;
+    const OvStringC* name = pVarName;
     int rooted = 0;
-    if (bIsMember) {
-        name = *pVarName;
-    } else {
-        rooted = getContext(pCurrentContext, pWith, pVarName, &context, name);
+    if (!bIsMember) {
+        rooted = getContext(pCurrentContext, pWith, pVarName, &context, split.emplace());
+        name = &*split;
     }
-    if (name.GetLength() == 0) return context != nullptr ? context : gpUndefinedValue;
+    if (name->GetLength() == 0) return context != nullptr ? context : gpUndefinedValue;
 
     if (rooted && context != nullptr) {
-        if (KelValue* const found = context->findChild(&name, nullptr)) return found;
+        if (KelValue* const found = context->findChild(name, nullptr)) return found;
     }
     if (bLookInFunctionScope && mpCurrentFunction != nullptr) {
-        if (KelValue* const found = mpCurrentFunction->GetInScopeChain(&name)) return found;
+        if (KelValue* const found = mpCurrentFunction->GetInScopeChain(name)) return found;
     }
     if (context == nullptr || context->isUndefined()) {
         if (pWith != nullptr) return getVariable(pCurrentContext, nullptr, pVarName, bGlobal, 1, 0);
         return gpUndefinedValue;
     }
-    if (KelValue* const found = context->objectMemberLookup(context, &name)) return found;
-    if (KelValue* const found = context->findChild(&name, nullptr)) return found;
+    if (KelValue* const found = context->objectMemberLookup(context, name)) return found;
+    if (KelValue* const found = context->findChild(name, nullptr)) return found;
     if (pWith != nullptr) return getVariable(pCurrentContext, nullptr, pVarName, bGlobal, 1, 0);
     if (!context->isCIH(true) && mpCurrentFunction != nullptr && !bIsMember) {
         KelCIH* const anim = mpCurrentFunction->mpParentAnim;
         const KelNativeHash* const members = anim != nullptr ? anim->getNativeHash() : nullptr;
         if (members != nullptr) {
-            if (KelValue* const found = members->Lookup(&name)) return found;
+            if (KelValue* const found = members->Lookup(name)) return found;
         }
     }
     // The host's slot takes a writable pointer by its signature; it reads it.

@@ -78,19 +78,38 @@ set(VOKS_STARTUP_TRACE
 
 # The pixel at x,y of frame N of a run's PNGs in folder, read with
 # PNGPIXEL, as "r;g;b"; a frame that cannot be read ends the script.
+# The colour of a PNG file at x,y, as a list r;g;b.
+function(png_pixel file xy out)
+  string(REPLACE "," ";" point "${xy}")
+  execute_process(COMMAND "${PNGPIXEL}" "${file}" ${point} RESULT_VARIABLE rc
+                  OUTPUT_VARIABLE line ERROR_VARIABLE err OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${file} at ${xy}: ${err}")
+  endif()
+  string(REPLACE " " ";" rgb "${line}")
+  set(${out} "${rgb}" PARENT_SCOPE)
+endfunction()
+
 function(frame_pixel folder frame xy out)
   set(name "0000${frame}")
   string(LENGTH "${name}" length)
   math(EXPR start "${length} - 5")
   string(SUBSTRING "${name}" ${start} 5 name)
-  string(REPLACE "," ";" point "${xy}")
-  execute_process(COMMAND "${PNGPIXEL}" "${folder}/frame${name}.png" ${point} RESULT_VARIABLE rc
-                  OUTPUT_VARIABLE line ERROR_VARIABLE err OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "frame ${name} at ${xy}: ${err}")
-  endif()
-  string(REPLACE " " ";" rgb "${line}")
+  png_pixel("${folder}/frame${name}.png" ${xy} rgb)
   set(${out} "${rgb}" PARENT_SCOPE)
+endfunction()
+
+# got (r;g;b) must lie within 24 of each channel of r g b.
+function(expect_near got r g b what)
+  set(want "${r};${g};${b}")
+  foreach(i 0 1 2)
+    list(GET got ${i} have)
+    list(GET want ${i} need)
+    math(EXPR diff "${have} - ${need}")
+    if(diff LESS -24 OR diff GREATER 24)
+      message(FATAL_ERROR "${what} is ${got}, not near ${want}")
+    endif()
+  endforeach()
 endfunction()
 
 # The colour of frame N of this run's PNGs (in DISC-frames) at x,y must lie
@@ -98,15 +117,7 @@ endfunction()
 # blended.
 function(expect_colour frame xy r g b what)
   frame_pixel("${DISC}-frames" ${frame} ${xy} got)
-  set(want "${r};${g};${b}")
-  foreach(i 0 1 2)
-    list(GET got ${i} have)
-    list(GET want ${i} need)
-    math(EXPR diff "${have} - ${need}")
-    if(diff LESS -24 OR diff GREATER 24)
-      message(FATAL_ERROR "${what}: frame ${frame} at ${xy} is ${got}, not near ${want}")
-    endif()
-  endforeach()
+  expect_near("${got}" ${r} ${g} ${b} "${what}: frame ${frame} at ${xy}")
 endfunction()
 
 # What the new-game script is heard to play before the main menu's theme:

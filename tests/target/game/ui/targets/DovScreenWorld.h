@@ -231,6 +231,11 @@ private:
             "dov_arch_title",
             "default_player1_first_name",
             "default_player1_last_name",
+            "dov_genetics_exit_prompt",
+            "dov_personality_pts_prompt",
+            "yes",
+            "no",
+            "ok",
         };
         for (const char* archetype : {"ranger", "teacher", "mechanic", "executive", "chef", "musician", "doctor"}) {
             const std::string base = std::string("dov_arch_") + archetype;

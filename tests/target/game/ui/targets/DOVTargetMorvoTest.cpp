@@ -15,6 +15,10 @@
 #include "target/game/dov/DovVokRenderer.h"
 #include "target/game/dov/DovVokState.h"
 #include "target/game/hub/HoodManager.h"
+#include "target/game/simulator/core/Neighbor.h"
+#include "target/game/simulator/core/Neighborhood.h"
+#include "target/game/simulator/objectdata/Globs.h"
+#include "target/game/simulator/objectdata/ObjSelector.h"
 #include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/ui/targets/CURTarget.h"
@@ -761,6 +765,12 @@ TEST_F(DOVTargetMorvoCommandTest, TheWardrobeWritesTheClothesOnBackAndOnDoneAsks
     Slot(2).SetNeighborId(77);
     Slot(0).SetCustomVokDescription(new DovVokDescription(false));
     UIDB::UIDBSetInt("DOV_neighborID", 77);
+    // The neighbour whose record the wardrobe reloads.
+    ObjSelector type;
+    Neighborhood hood;
+    type.SetVokDescription(new DovVokDescription(true));
+    ASSERT_TRUE(hood.AddNeighbor(Neighbor(77, &type)));
+    Neighborhood* const savedHood = std::exchange(Globs::pNeighborhood, &hood);
     M& e = Editor(1);
     ASSERT_EQ(e.GetCurrentScreenState().screenName, M::DOV_FASHION_SCREEN);
     Edited()->TextureIndex(Character::kVOK_HAT_MORVO) = 3;
@@ -774,6 +784,7 @@ TEST_F(DOVTargetMorvoCommandTest, TheWardrobeWritesTheClothesOnBackAndOnDoneAsks
     EXPECT_FALSE(Slot(0).IsVokInSlot()) << "the neighbour's slot";
     EXPECT_EQ(Slot(2).GetCustomVokDescription()->GetTextureIndex(Character::kVOK_HAT_MORVO), 3);
     EXPECT_TRUE(Slot(2).GetNeighborData().empty()) << "person data only for a new person";
+    EXPECT_EQ(type.GetVokDescription()->GetTextureIndex(Character::kVOK_HAT_MORVO), 3) << "the neighbour reloaded";
 
     StateMachineFlow::ResetForTest();
     e.SetVariable("CMU_Choice", "4");
@@ -781,6 +792,8 @@ TEST_F(DOVTargetMorvoCommandTest, TheWardrobeWritesTheClothesOnBackAndOnDoneAsks
     e.DialogYesNoSelectionCallback(0);
     EXPECT_EQ(Request(), StateMachineFlow::GAMESTATE_MEMORY_TARGET);
     EXPECT_FALSE(e.GetHandleInput());
+    m_made.reset();
+    Globs::pNeighborhood = savedHood;
 }
 
 TEST_F(DOVTargetMorvoCommandTest, WithTheFamilyScreenNoExitSavesAndTheBitsSayWhatToDo)

@@ -22,6 +22,7 @@
 #include "target/game/ui/targets/UIObjectBase.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 class DOVArchetypeTarget;
@@ -341,6 +342,9 @@ private:
     void OnArchetypeAccepted();
     void OnChildScreenClosed(const char* value);
     void AskToLeave(eDOVDialogNavOptions navOption);
+    // Input off and the dialog shown with the options' texts of keys.
+    void SpawnEditorDialog(std::initializer_list<const char*> optionKeys, int preselected, const char16_t* msg,
+                           const char16_t* title, const CBFunctor1<int>& answer);
     // The edited description of slot 0; null without one.
     DovVokDescription* EditedDescription() const;
     eSpecies EditedSpecies() const;

@@ -441,25 +441,12 @@ void DOVTargetMorvo::SaveName()
 void DOVTargetMorvo::SpawnYesNoDialog(eDOVDialogNavOptions navOption, const char16_t* msg, const char16_t* title,
                                       int preselected, CBFunctor1<int>* pCallback)
 {
-    SetHandleInput(false);
-    UIDialog& d = m_UIDialog;
-    d.continueType = 1;
-    d.number_of_selections = 2;
-    d.selection0 = UIText("yes");
-    d.selection1 = UIText("no");
-    d.selection2 = BString2();
-    d.preselected = preselected;
-    d.body = BString2(msg ? msg : u"");
-    d.title = BString2(title ? title : u"");
-    d.closeCallbackEnabled = 0;
-    d.m_cbFtor = pCallback ? *pCallback
-                           : makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), *this,
-                                         &DOVTargetMorvo::DialogYesNoSelectionCallback);
-    d.m_cbFtorZeroInputs =
-        makeFunctor(static_cast<CBFunctor0*>(nullptr), *this, &DOVTargetMorvo::DialogNoSelectionCallback);
-    d.m_cbFtorDialogClosed = makeFunctor(static_cast<CBFunctor0*>(nullptr), d, &UIDialog::DialogClosedCallback);
+    const CBFunctor1<int> answer =
+        pCallback ? *pCallback
+                  : makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), *this,
+                                &DOVTargetMorvo::DialogYesNoSelectionCallback);
     m_DialogNavOption = navOption;
-    d.SpawnDialog();
+    SpawnEditorDialog({"yes", "no"}, preselected, msg, title, answer);
 }
 
 void DOVTargetMorvo::DialogYesNoSelectionCallback(int selection)
@@ -486,19 +473,27 @@ void DOVTargetMorvo::DialogYesNoSelectionCallback(int selection)
 
 void DOVTargetMorvo::SpawnOKDialog(const char16_t* msg, const char16_t* title)
 {
+    SpawnEditorDialog({"ok"}, 0, msg, title,
+                      makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), *this,
+                                  &DOVTargetMorvo::DialogOKSelectionCallback));
+}
+
+void DOVTargetMorvo::SpawnEditorDialog(std::initializer_list<const char*> optionKeys, int preselected,
+                                       const char16_t* msg, const char16_t* title, const CBFunctor1<int>& answer)
+{
     SetHandleInput(false);
     UIDialog& d = m_UIDialog;
     d.continueType = 1;
-    d.number_of_selections = 1;
-    d.selection0 = UIText("ok");
-    d.selection1 = BString2();
-    d.selection2 = BString2();
-    d.preselected = 0;
+    BString2* const options[] = {&d.selection0, &d.selection1, &d.selection2};
+    d.number_of_selections = 0;
+    for (const char* key : optionKeys)
+        if (d.number_of_selections < 3) *options[d.number_of_selections++] = UIText(key);
+    for (int32_t i = d.number_of_selections; i < 3; ++i) *options[i] = BString2();
+    d.preselected = preselected;
     d.body = BString2(msg ? msg : u"");
     d.title = BString2(title ? title : u"");
     d.closeCallbackEnabled = 0;
-    d.m_cbFtor =
-        makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), *this, &DOVTargetMorvo::DialogOKSelectionCallback);
+    d.m_cbFtor = answer;
     d.m_cbFtorZeroInputs =
         makeFunctor(static_cast<CBFunctor0*>(nullptr), *this, &DOVTargetMorvo::DialogNoSelectionCallback);
     d.m_cbFtorDialogClosed = makeFunctor(static_cast<CBFunctor0*>(nullptr), d, &UIDialog::DialogClosedCallback);

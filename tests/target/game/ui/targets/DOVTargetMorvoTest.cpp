@@ -656,6 +656,79 @@ TEST_F(DOVTargetMorvoCommandTest, TheGenderScreensOtherChoicesLeaveLikeBackOrAsk
     EXPECT_NE(asks.GetArchetypeTarget(), nullptr);
 }
 
+TEST_F(DOVTargetMorvoCommandTest, EachSubScreensButtonsOpenTheirScreenOrGridOrGoBack)
+{
+    // The screen is laid over the main screen; "restore" lands there.
+    struct Case {
+        int32_t mode;
+        M::eScreenName screen;
+        const char* choice;
+        M::eScreenName after;
+        bool grid;
+    };
+    constexpr M::eScreenName kMain = M::DOV_MAIN_SCREEN;
+    const Case cases[] = {
+        {0, M::DOV_BODY_SCREEN, "0", M::DOV_BODY_SCREEN, false},
+        {0, M::DOV_BODY_SCREEN, "2", M::DOV_BODY_MORPH_BODY_SCREEN, false},
+        {0, M::DOV_BODY_SCREEN, "3", M::DOV_BODY_MORPH_HEAD_SCREEN, false},
+        {0, M::DOV_BODY_SCREEN, "4", M::DOV_BODY_SCREEN, true},
+        {0, M::DOV_BODY_SCREEN, "5", kMain, false},
+        {0, M::DOV_BODY_SCREEN, "9", kMain, false},
+        {0, M::DOV_FASHION_HEAD_SCREEN, "2", M::DOV_FASHION_HEAD_SCREEN, true},
+        {0, M::DOV_FASHION_HEAD_SCREEN, "3", kMain, false},  // a woman has no facial feature
+        {1, M::DOV_FASHION_HEAD_SCREEN, "3", M::DOV_FASHION_HEAD_SCREEN, true},
+        {1, M::DOV_FASHION_HEAD_SCREEN, "4", kMain, false},
+        {0, M::DOV_FASHION_TOP_SCREEN, "0", M::DOV_FASHION_TOP_SCREEN, true},
+        {0, M::DOV_FASHION_TOP_SCREEN, "1", kMain, false},
+        {0, M::DOV_FASHION_BOTTOM_SCREEN, "1", M::DOV_FASHION_BOTTOM_SCREEN, true},
+        {0, M::DOV_FASHION_BOTTOM_SCREEN, "2", kMain, false},
+        {0, M::DOV_FASHION_ACCESSORIES_SCREEN, "2", M::DOV_FASHION_ACCESSORIES_SCREEN, true},
+        {0, M::DOV_FASHION_ACCESSORIES_SCREEN, "3", kMain, false},
+        {0, M::DOV_FASHION_SCREEN, "1", M::DOV_FASHION_TOP_SCREEN, true},
+        {0, M::DOV_FASHION_SCREEN, "4", kMain, false},
+        {0, M::DOV_FASHION_SCREEN, "-1", kMain, false},
+        {0, M::DOV_BODY_FACIALFEATURE_SCREEN, "0", M::DOV_BODY_FACIALFEATURE_SCREEN, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.screen) + " " + c.choice);
+        M& e = Editor(c.mode, kMain);
+        e.OverlayNewFlashScreen(c.screen, 0);
+        e.SetVariable("CMU_Choice", c.choice);
+        EXPECT_EQ(e.GetCurrentScreenState().screenName, c.after);
+        EXPECT_EQ(e.GetGridTarget() != nullptr, c.grid);
+        EXPECT_EQ(Request(), StateMachineFlow::GAMESTATE_NONE);
+    }
+}
+
+TEST_F(DOVTargetMorvoCommandTest, TheShapeScreensStoreOnDoneAndResetOnBackAndTheMainScreensBackDependsOnTheMode)
+{
+    for (const M::eScreenName screen : {M::DOV_BODY_MORPH_BODY_SCREEN, M::DOV_BODY_MORPH_HEAD_SCREEN}) {
+        for (const char* choice : {"-1", "3"}) {
+            SCOPED_TRACE(std::to_string(screen) + " " + choice);
+            M& e = Editor(0, M::DOV_BODY_SCREEN);
+            e.OverlayNewFlashScreen(screen, 0);
+            m_posted.stores = 0;
+            m_posted.resets.clear();
+            e.SetVariable("CMU_Choice", choice);
+            EXPECT_EQ(e.GetCurrentScreenState().screenName, M::DOV_BODY_SCREEN);
+            const bool back = std::string(choice) == "-1";
+            EXPECT_EQ(m_posted.stores, back ? 0 : 1);
+            EXPECT_EQ(m_posted.resets, back ? std::vector<eSpecies>{Character::kVokFemale} : std::vector<eSpecies>{});
+        }
+    }
+
+    M& fresh = Editor(0, M::DOV_MAIN_SCREEN);
+    fresh.SetVariable("CMU_Choice", "-1");
+    EXPECT_EQ(fresh.GetCurrentScreenState().screenName, M::DOV_GENDER_SCREEN);
+    M& member = Editor(7, M::DOV_MAIN_SCREEN);
+    member.SetVariable("CMU_Choice", "-1");
+    EXPECT_NE(member.GetArchetypeTarget(), nullptr) << "a new member goes back to the archetypes";
+    EXPECT_EQ(Request(), StateMachineFlow::GAMESTATE_NONE);
+    M& npc = Editor(8, M::DOV_MAIN_SCREEN);
+    npc.SetVariable("CMU_Choice", "-1");
+    EXPECT_EQ(Request(), StateMachineFlow::GAMESTATE_FREEPLAY_MANAGER);
+}
+
 TEST_F(DOVTargetMorvoCommandTest, TheNameKeyboardKeepsTheOldNamesOnBackAndStoresThemOnNext)
 {
     M& e = Editor(0, M::DOV_MAIN_SCREEN);

@@ -43,7 +43,6 @@ constexpr int32_t kEdgeFuzziness = 8;
 // Construction ends by clearing bits 0 to 9.
 constexpr unsigned int kClearedAtConstruction = 0x3FFu;
 
-
 UIScreenManager* Screens()
 {
     return GetULMGlobals()->m_pUIScreenManager;

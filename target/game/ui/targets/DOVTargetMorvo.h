@@ -227,8 +227,8 @@ public:
     // The button index value chosen on the current sub-screen; then the
     // focus is broadcast. Nothing while input is off.
     void OnButtonSelect(const char* value);
-    void SpawnYesNoDialog(eDOVDialogNavOptions navOption, const char16_t* msg, const char16_t* title,
-                          int preselected, CBFunctor1<int>* pCallback);
+    void SpawnYesNoDialog(eDOVDialogNavOptions navOption, const char16_t* msg, const char16_t* title, int preselected,
+                          CBFunctor1<int>* pCallback);
     void DialogYesNoSelectionCallback(int selection);
     void DialogNoSelectionCallback() {}
     void SpawnOKDialog(const char16_t* msg, const char16_t* title);

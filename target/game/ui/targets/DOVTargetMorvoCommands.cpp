@@ -38,20 +38,19 @@ using Self = DOVTargetMorvo;
 
 // The names this file answers; the sliders, arrows, grid and dye names
 // join them with their commands.
-constexpr const char* kGetNames[] = {"CMU_exists",       "DOV_exists",      "CGR_exists",     "DOV_AllowInput",
+constexpr const char* kGetNames[] = {"CMU_exists",       "DOV_exists",     "CGR_exists",    "DOV_AllowInput",
                                      "CMU_init_choices", "CMU_hideOnInit", "CMU_genderMale"};
-constexpr const char* kSetNames[] = {"CMU_SQUARE_BUTTON", "CMU_Choice",    "CMU_RefreshCallback", "CMU_HideCallback",
-                                     "DOV_nav",           "CMU_sexSet",    "CMU_Randomize",       "CHT_Accept",
-                                     "CMU_rgKey",         "CMU_rgOffSetX", "CMU_rgOffSetY",       "CMU_rgSizeX",
-                                     "CMU_rgSizeY",       "CMU_Rollover",  "K2Y_done"};
+constexpr const char* kSetNames[] = {
+    "CMU_SQUARE_BUTTON", "CMU_Choice",    "CMU_RefreshCallback", "CMU_HideCallback", "DOV_nav",
+    "CMU_sexSet",        "CMU_Randomize", "CHT_Accept",          "CMU_rgKey",        "CMU_rgOffSetX",
+    "CMU_rgOffSetY",     "CMU_rgSizeX",   "CMU_rgSizeY",         "CMU_Rollover",     "K2Y_done"};
 struct NamedSound {
     const char* name;
     uint32_t id;
 };
 constexpr NamedSound kSounds[] = {
-    {"DOV_SndShow", Self::kShowSound},     {"DOV_SndHide", Self::kHideSound},
-    {"DOV_SndBrowse", Self::kBrowseSound}, {"DOV_SndHit", Self::kHitSound},
-    {"DOV_SndCancel", Self::kCancelSound}, {"DOV_SndError", Self::kErrorSound},
+    {"DOV_SndShow", Self::kShowSound}, {"DOV_SndHide", Self::kHideSound},     {"DOV_SndBrowse", Self::kBrowseSound},
+    {"DOV_SndHit", Self::kHitSound},   {"DOV_SndCancel", Self::kCancelSound}, {"DOV_SndError", Self::kErrorSound},
 };
 
 // Loaded and at once released: the dataset stays in the resource cache
@@ -223,8 +222,10 @@ void DOVTargetMorvo::OnButtonSelect_BodyScreen(eDOVMenuButtons b)
 void DOVTargetMorvo::OnButtonSelect_BodyMorphBodyScreen(eDOVMenuButtons b)
 {
     if (!m_pMediator) return RestorePreviousFlashScreen(true);
-    if (b == DOV_BUTTON_BACK) m_pMediator->PostEvent(DovEventResetCharacter(EditedSpecies()));
-    else m_pMediator->PostEvent(DovEventStoreCharacter());
+    if (b == DOV_BUTTON_BACK)
+        m_pMediator->PostEvent(DovEventResetCharacter(EditedSpecies()));
+    else
+        m_pMediator->PostEvent(DovEventStoreCharacter());
     RestorePreviousFlashScreen(true);
 }
 
@@ -362,10 +363,12 @@ void DOVTargetMorvo::OnChildScreenClosed(const char* value)
 {
     if (!GetHandleInput()) return;
     if (DOVPersonalTarget* const screen = m_pDOVPersonalTarget) {
-        if (screen->IsTargetInPersonalityMode() && !varcmp(value, "prev")) {
+        // Backing out of the personality screen keeps the old values.
+        const bool personality = screen->IsTargetInPersonalityMode();
+        const bool keep = !(personality && varcmp(value, "prev"));
+        if (personality && keep) {
             int32_t points = 0;
-            for (int32_t i = 0; i < kNumPersonalityValues; ++i)
-                points += screen->GetSavedPersVal(int8_t(i));
+            for (int32_t i = 0; i < kNumPersonalityValues; ++i) points += screen->GetSavedPersVal(int8_t(i));
             if (points < kPersonalityPoints) {
                 const BString2 prompt = UIText("dov_personality_pts_prompt");
                 return SpawnOKDialog(prompt.c_str(), u"");
@@ -376,8 +379,7 @@ void DOVTargetMorvo::OnChildScreenClosed(const char* value)
             for (int32_t i = 0; i < kNumPersonalityValues; ++i)
                 description->PersonalityValue(i) = uint8_t(screen->GetSavedPersVal(int8_t(i)));
         }
-        if (m_pMediator && !(screen->IsTargetInPersonalityMode() && varcmp(value, "prev")))
-            m_pMediator->PostEvent(DovEventStoreCharacter());
+        if (keep && m_pMediator) m_pMediator->PostEvent(DovEventStoreCharacter());
         delete m_pDOVPersonalTarget;
         m_pDOVPersonalTarget = nullptr;
         return RefreshCurrentScreen();
@@ -441,10 +443,9 @@ void DOVTargetMorvo::SaveName()
 void DOVTargetMorvo::SpawnYesNoDialog(eDOVDialogNavOptions navOption, const char16_t* msg, const char16_t* title,
                                       int preselected, CBFunctor1<int>* pCallback)
 {
-    const CBFunctor1<int> answer =
-        pCallback ? *pCallback
-                  : makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), *this,
-                                &DOVTargetMorvo::DialogYesNoSelectionCallback);
+    const CBFunctor1<int> answer = pCallback ? *pCallback
+                                             : makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), *this,
+                                                           &DOVTargetMorvo::DialogYesNoSelectionCallback);
     m_DialogNavOption = navOption;
     SpawnEditorDialog({"yes", "no"}, preselected, msg, title, answer);
 }
@@ -473,9 +474,9 @@ void DOVTargetMorvo::DialogYesNoSelectionCallback(int selection)
 
 void DOVTargetMorvo::SpawnOKDialog(const char16_t* msg, const char16_t* title)
 {
-    SpawnEditorDialog({"ok"}, 0, msg, title,
-                      makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), *this,
-                                  &DOVTargetMorvo::DialogOKSelectionCallback));
+    SpawnEditorDialog(
+        {"ok"}, 0, msg, title,
+        makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), *this, &DOVTargetMorvo::DialogOKSelectionCallback));
 }
 
 void DOVTargetMorvo::SpawnEditorDialog(std::initializer_list<const char*> optionKeys, int preselected,

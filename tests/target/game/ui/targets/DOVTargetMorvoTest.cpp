@@ -19,8 +19,8 @@
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/objectdata/ObjSelector.h"
-#include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
+#include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/targets/CURTarget.h"
 #include "target/game/ui/targets/DOVArchetypeTarget.h"
 #include "target/game/ui/targets/DOVGridTarget.h"
@@ -584,7 +584,9 @@ protected:
     {
         M& e = Make(mode, true);
         m_made->GetMediator()->AddListener(&m_posted);
-        if (!Edited()) e.GetCharacterSlot(0)->HandleEventInitCharacter(DovEventInitCharacter(DovVokDescription(false), false, 0, false));
+        if (!Edited())
+            e.GetCharacterSlot(0)->HandleEventInitCharacter(
+                DovEventInitCharacter(DovVokDescription(false), false, 0, false));
         if (screen != M::DOV_GENDER_SCREEN) e.OverlayNewFlashScreen(screen, 0);
         return e;
     }
@@ -794,6 +796,20 @@ TEST_F(DOVTargetMorvoCommandTest, ClosingThePersonalityScreenWantsExactlyTwentyF
                   d.GetPersonalityValue(3) + d.GetPersonalityValue(4),
               25);
     EXPECT_EQ(d.GetPersonalityValue(0), 7) << "outgoing is the first value";
+
+    // Back keeps the old values and stores nothing; the aspiration screen
+    // stores whatever it holds.
+    e.SetVariable("CMU_Choice", "2");
+    ASSERT_NE(e.GetPersonalTarget(), nullptr);
+    e.GetPersonalTarget()->SetVariable("DOV_cpr_outgoingVal", "1");
+    e.SetVariable("DOV_nav", "prev");
+    EXPECT_EQ(e.GetPersonalTarget(), nullptr);
+    EXPECT_EQ(m_posted.stores, stores + 1);
+    EXPECT_EQ(d.GetPersonalityValue(0), 7);
+    e.OverlayPersonalScreen(false);
+    e.SetVariable("DOV_nav", "prev");
+    EXPECT_EQ(e.GetPersonalTarget(), nullptr);
+    EXPECT_EQ(m_posted.stores, stores + 2);
 }
 
 TEST_F(DOVTargetMorvoCommandTest, GenderRandomAndArchetypeChoices)

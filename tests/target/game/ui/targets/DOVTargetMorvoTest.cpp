@@ -741,6 +741,7 @@ TEST_F(DOVTargetMorvoCommandTest, TheNameKeyboardKeepsTheOldNamesOnBackAndStores
     e.SetVariable("CMU_Choice", "3");
     EXPECT_EQ(e.GetCurrentScreenState().screenName, M::DOV_NAME_SCREEN);
     ASSERT_NE(e.GetKeyboard(), nullptr);
+    EXPECT_EQ(Text("K2Y_title").find(u"k2y_enter_first_name"), 0u) << "the first name first";
     const std::vector<std::string> calls = TakeCalls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "cmuHide"), calls.end());
 

@@ -236,6 +236,8 @@ private:
             "yes",
             "no",
             "ok",
+            "k2y_enter_first_name",
+            "k2y_enter_last_name",
         };
         for (const char* archetype : {"ranger", "teacher", "mechanic", "executive", "chef", "musician", "doctor"}) {
             const std::string base = std::string("dov_arch_") + archetype;

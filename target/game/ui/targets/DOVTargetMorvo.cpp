@@ -42,18 +42,6 @@ constexpr const char* kCursorShutdownLabel = "DOVTarget::Shutdown";
 constexpr int32_t kEdgeFuzziness = 8;
 // Construction ends by clearing bits 0 to 9.
 constexpr unsigned int kClearedAtConstruction = 0x3FFu;
-// The Dov modes the editor tells apart.
-constexpr int32_t kModeNew = 0;
-constexpr int32_t kModeWardrobe = 1;
-constexpr int32_t kModeFamily = 3;
-constexpr int32_t kModeFamilyStage = 6;
-constexpr int32_t kModeNewMember = 7;
-constexpr int32_t kModeFashionOnly = 9;
-
-// The movie's reads answer blocks of this size.
-constexpr uint32_t kAnswerSize = 32;
-constexpr const char* kGetNames[] = {"CMU_exists", "CMU_init_choices"};
-constexpr const char* kSetNames[] = {"K2Y_done"};
 
 UIScreenManager* Screens()
 {
@@ -79,9 +67,7 @@ DOVTargetMorvo::DOVTargetMorvo(bool skipUI)
     m_nFlags.setFlag(kFlagHandleInput);
     m_nFlags.setFlag(kFlagConstructed);
     m_CursorTracker.SetEdgeFuzziness(kEdgeFuzziness);
-    // The movie commands of the sub-screens join these as they land.
-    TargetInstallNames(*this, {kGetNames, {}, {}});
-    InstallSetVariableCommand(kSetNames[0]);
+    InstallCommands();
     InitializeToScreen(m_currentScreenState, DOV_GENDER_SCREEN);
     m_nFlags.clearMask(kClearedAtConstruction);
     Init(skipUI);
@@ -404,18 +390,6 @@ void DOVTargetMorvo::AddBonusClothingItem(int32_t cheat)
 
 // ---- The movie's side
 
-void DOVTargetMorvo::SetVariable(const char*, const char*) {}
-
-char* DOVTargetMorvo::GetVariable(const char* name)
-{
-    if (varcmp(name, "CMU_exists")) {
-        if (!m_nFlags.testFlag(kFlagHasUI)) return TargetAnswerText("", kAnswerSize);
-        return TargetAnswerExists(m_bMovieLoaded, kAnswerSize);
-    }
-    if (varcmp(name, "CMU_init_choices")) return TargetAnswerText(m_currentScreenState.buttonStr, kAnswerSize);
-    return nullptr;
-}
-
 char16_t* DOVTargetMorvo::GetLocalizable(const char*)
 {
     return nullptr;
@@ -517,13 +491,3 @@ bool DOVTargetMorvo::UnloadLastScreen()
     m_currentScreen = UIScreenID(0);
     return true;
 }
-
-// ---- The flow's exits
-
-void DOVTargetMorvo::GobackAndRestore()
-{
-    RefreshCurrentScreen();
-    SetHandleInput(true);
-}
-
-void DOVTargetMorvo::SaveDOVDataToNeighborhood() {}

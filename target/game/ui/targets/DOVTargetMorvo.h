@@ -16,11 +16,13 @@
 #include "target/game/interactor/CursorMovementTracker.h"
 #include "target/game/interactor/WiiMoteToGridInteractor.h"
 #include "target/game/simulator/utility/StringBuffer2.h"
+#include "target/game/ui/core/CBFunctor.h"
 #include "target/game/ui/core/UIDialog.h"
 #include "target/game/ui/core/UIScreenID.h"
 #include "target/game/ui/targets/UIObjectBase.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 class DOVArchetypeTarget;
@@ -30,6 +32,7 @@ class DovMediator;
 class DovNpcEditor;
 class DovScene;
 class DovVokRenderer;
+class DovVokDescription;
 class DovVokState;
 class ERAnim;
 class ERCharacter;
@@ -52,6 +55,19 @@ public:
     static constexpr int32_t kNumFashionChoices = 7;
     static constexpr int32_t kNumDyeColours = 9;
     static constexpr int32_t kMaxButtons = 8;
+
+    // The Dov modes the editor tells apart.
+    enum : int32_t {
+        kModeNew = 0,
+        kModeWardrobe = 1,
+        kModeFamily = 3,
+        kModeFamilyStage = 6,
+        kModeNewMember = 7,
+        kModeNpc = 8,
+        kModeFashionOnly = 9,
+        kModeFamilyMember = 10,
+        kModeNpcWardrobe = 11,
+    };
 
     // The bits of m_nFlags.
     enum : int32_t {
@@ -146,6 +162,27 @@ public:
         DOV_DESIGN_DONE = 7,
     };
 
+    // What the open yes/no dialog's "yes" leads to.
+    enum eDOVDialogNavOptions : int32_t {
+        DOV_NAV_NONE = 0,
+        DOV_NAV_BACK_EXIT = 1,
+        DOV_NAV_EDIT_EXIT = 2,
+        DOV_NAV_FASHION_BACK_EXIT = 3,
+        DOV_NAV_EXIT = 4,
+        DOV_NAV_DELETE_CLOTHING_ITEM = 5,
+    };
+
+    // The sounds the movie plays by name, and the two the editor plays.
+    static constexpr uint32_t kShowSound = 0x6BBC4ACBu;
+    static constexpr uint32_t kHideSound = 0xF5AD110Cu;
+    static constexpr uint32_t kBrowseSound = 0xD2EA5CE5u;
+    static constexpr uint32_t kHitSound = 0x1D172BEEu;
+    static constexpr uint32_t kCancelSound = 0x2AAFF358u;
+    static constexpr uint32_t kErrorSound = 0x3804219Fu;
+    static constexpr uint32_t kRandomizeSound = 0x890D05F7u;
+    // The personality points a person spends, all of them.
+    static constexpr int32_t kPersonalityPoints = 25;
+
     // What the movie shows: the sub-screen, its buttons' kinds in order and
     // which one is highlighted. Copied by value.
     struct DOVUIScreenState {
@@ -186,9 +223,36 @@ public:
     void EnterDOVEditMode(DovVokState* state);
     void Shutdown();
 
-    // The flow's exits; the saving paths are the editor's next steps.
+    // ---- The movie's commands (DOVTargetMorvoCommands.cpp).
+    // The button index value chosen on the current sub-screen; then the
+    // focus is broadcast. Nothing while input is off.
+    void OnButtonSelect(const char* value);
+    void SpawnYesNoDialog(eDOVDialogNavOptions navOption, const char16_t* msg, const char16_t* title, int preselected,
+                          CBFunctor1<int>* pCallback);
+    void DialogYesNoSelectionCallback(int selection);
+    void DialogNoSelectionCallback() {}
+    void SpawnOKDialog(const char16_t* msg, const char16_t* title);
+    void DialogOKSelectionCallback(int selection);
+    void LaunchKeyboard();
+    void RemoveKeyboard();
+    void SaveName();
+    void ChangeToSelectedArchetype();
+    const UIDialog& GetDialog() const { return m_UIDialog; }
+    int32_t GetDialogNavOption() const { return m_DialogNavOption; }
+    K2YTarget* GetKeyboard() const { return m_pK2YTarget; }
+
+    // ---- The exits and the saving (DOVTargetMorvoSave.cpp).
+    // Leaves the editor: back to the family screen, into the save step, or
+    // back to the game.
+    void BackoutAndShutdown(bool saveBeforeQuit);
+    // Writes the person and asks for the save step.
+    void GotoGame();
+    // Back into the editor after the save step was not completed.
     void GobackAndRestore();
-    void SaveDOVDataToNeighborhood();
+    // Writes the edited person or family into the neighbourhood; false when
+    // a family has no person or could not be stored.
+    bool SaveDOVDataToNeighborhood();
+    void SaveVokToFamilySlot(int32_t nVokNum);
 
     bool HasCharacterInSlot(int32_t slot) const { return m_nFlags.testFlag(SlotBit(slot)); }
     void SetHasCharacterInSlot(int32_t slot, bool on) { m_nFlags.setFlag(SlotBit(slot), on); }
@@ -260,6 +324,30 @@ protected:
     int32_t m_DialogNavOption = 0;
 
 private:
+    void InstallCommands();
+    void OnButtonSelect_GenderScreen(eDOVMenuButtons b);
+    void OnButtonSelect_MainScreen(eDOVMenuButtons b);
+    void OnButtonSelect_BodyScreen(eDOVMenuButtons b);
+    void OnButtonSelect_BodyMorphBodyScreen(eDOVMenuButtons b);
+    void OnButtonSelect_BodyMorphHeadScreen(eDOVMenuButtons b);
+    void OnButtonSelect_FashionScreen(eDOVMenuButtons b);
+    void OnButtonSelect_FashionHeadScreen(eDOVMenuButtons b);
+    void OnButtonSelect_FashionTopScreen(eDOVMenuButtons b);
+    void OnButtonSelect_FashionBottomScreen(eDOVMenuButtons b);
+    void OnButtonSelect_FashionAccessoriesScreen(eDOVMenuButtons b);
+    void OnButtonSelect_FashionDesignScreen(eDOVMenuButtons) {}
+    void OnSexSet(const char* value);
+    void OnRandomize();
+    void OnKeyboardDone(const char* value);
+    void OnArchetypeAccepted();
+    void OnChildScreenClosed(const char* value);
+    void AskToLeave(eDOVDialogNavOptions navOption);
+    // Input off and the dialog shown with the options' texts of keys.
+    void SpawnEditorDialog(std::initializer_list<const char*> optionKeys, int preselected, const char16_t* msg,
+                           const char16_t* title, const CBFunctor1<int>& answer);
+    // The edited description of slot 0; null without one.
+    DovVokDescription* EditedDescription() const;
+    eSpecies EditedSpecies() const;
     static int32_t SlotBit(int32_t slot);
     bool SlotInFamily(int32_t slot) const { return slot >= 0 && uint32_t(slot) < m_nNumSlots; }
     int32_t Mode() const;

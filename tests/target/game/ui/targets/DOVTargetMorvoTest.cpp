@@ -15,7 +15,12 @@
 #include "target/game/dov/DovVokRenderer.h"
 #include "target/game/dov/DovVokState.h"
 #include "target/game/hub/HoodManager.h"
+#include "target/game/simulator/core/Neighbor.h"
+#include "target/game/simulator/core/Neighborhood.h"
+#include "target/game/simulator/objectdata/Globs.h"
+#include "target/game/simulator/objectdata/ObjSelector.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
+#include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/targets/CURTarget.h"
 #include "target/game/ui/targets/DOVArchetypeTarget.h"
 #include "target/game/ui/targets/DOVGridTarget.h"
@@ -540,6 +545,424 @@ TEST_F(DOVTargetMorvoTest, PartFocusesConvertToBodyPartsAndDesignOptionsToChange
             << o.focus << " option " << o.option;
         EXPECT_EQ(part, o.part >= 0 ? o.part : -7) << o.focus << " option " << o.option;
     }
+}
+
+// ---- The movie's commands, the dialogs and the exits
+
+// Hears what the commands post.
+class Posted : public DovListener {
+public:
+    void HandleEventChangeFocus(const DovEventChangeFocus&) override { ++focuses; }
+    void HandleEventResetCharacter(const DovEventResetCharacter& e) override { resets.push_back(e.GetSpecies()); }
+    void HandleEventStoreCharacter(const DovEventStoreCharacter&) override { ++stores; }
+    void HandleEventInitCharacter(const DovEventInitCharacter& e) override
+    {
+        if (e.GetVokDescription()) inits.push_back(e.GetVokDescription()->GetArchetype());
+    }
+    int32_t focuses = 0;
+    int32_t stores = 0;
+    std::vector<eSpecies> resets;
+    std::vector<int32_t> inits;
+};
+
+class DOVTargetMorvoCommandTest : public DOVTargetMorvoTest {
+protected:
+    void SetUp() override
+    {
+        DOVTargetMorvoTest::SetUp();
+        StateMachineFlow::ResetForTest();
+    }
+    void TearDown() override
+    {
+        if (m_made && m_made->GetMediator()) m_made->GetMediator()->RemoveListener(&m_posted);
+        GetULMGlobals()->Cheats.m_dovEnableVokNpcEditing = false;
+        StateMachineFlow::ResetForTest();
+        DOVTargetMorvoTest::TearDown();
+    }
+    // The editor of mode, heard, on screen, with an edited person.
+    M& Editor(int32_t mode, M::eScreenName screen = M::DOV_GENDER_SCREEN)
+    {
+        M& e = Make(mode, true);
+        m_made->GetMediator()->AddListener(&m_posted);
+        if (!Edited())
+            e.GetCharacterSlot(0)->HandleEventInitCharacter(
+                DovEventInitCharacter(DovVokDescription(false), false, 0, false));
+        if (screen != M::DOV_GENDER_SCREEN) e.OverlayNewFlashScreen(screen, 0);
+        return e;
+    }
+    DovVokDescription* Edited() const
+    {
+        const DovVokState* const state = m_made ? m_made->GetCharacterSlot(0) : nullptr;
+        return state ? state->GetVokDescription() : nullptr;
+    }
+    static StateMachineFlow::eGameState Request() { return StateMachineFlow::GetFlowRequest(); }
+    static std::u16string Body(const M& e) { return std::u16string(e.GetDialog().body.c_str()); }
+    ENeighborhoodCustomChar& Slot(int32_t i) { return m_family.m_vokCustomData[i]; }
+
+    Posted m_posted;
+};
+
+TEST_F(DOVTargetMorvoCommandTest, WithInputOffEveryCommandIsDroppedAndNoFocusIsSent)
+{
+    M& e = Editor(0, M::DOV_MAIN_SCREEN);
+    e.SetHandleInput(false);
+    EXPECT_EQ(Get("DOV_AllowInput"), "0");
+    for (const auto& [name, value] : std::vector<std::pair<const char*, const char*>>{
+             {"CMU_Choice", "0"}, {"CMU_Choice", "4"}, {"K2Y_done", "next"}, {"DOV_nav", "next"}})
+        e.SetVariable(name, value);
+    e.RestorePreviousFlashScreen(false);
+    for (const char* name : {"CMU_sexSet", "CMU_Randomize", "CHT_Accept"}) e.SetVariable(name, "male");
+    EXPECT_EQ(e.GetCurrentScreenState().screenName, M::DOV_GENDER_SCREEN);
+    EXPECT_EQ(e.GetScreenStackDepth(), 0u);
+    EXPECT_FALSE(e.TestFlag(M::kFlagMaleChosen));
+    EXPECT_EQ(m_posted.focuses, 0);
+    EXPECT_TRUE(m_posted.resets.empty());
+    EXPECT_TRUE(TakePlayed().empty());
+    EXPECT_EQ(Request(), StateMachineFlow::GAMESTATE_NONE);
+    e.SetHandleInput(true);
+    EXPECT_EQ(Get("DOV_AllowInput"), "1");
+    EXPECT_EQ(Get("CMU_hideOnInit"), "0");
+}
+
+TEST_F(DOVTargetMorvoCommandTest, TheGenderScreensOtherChoicesLeaveLikeBackOrAskWithADeveloperSetting)
+{
+    for (const char* choice : {"0", "1", "-1"}) {
+        SCOPED_TRACE(choice);
+        StateMachineFlow::ResetForTest();
+        M& e = Editor(0);
+        e.SetVariable("CMU_Choice", choice);
+        EXPECT_EQ(Request(), StateMachineFlow::GAMESTATE_FREEPLAY_MANAGER);
+        EXPECT_FALSE(e.isTargetDone()) << "no family screen to tell";
+        EXPECT_FALSE(Slot(0).IsVokInSlot()) << "backing out of a new person writes nothing";
+    }
+
+    StateMachineFlow::ResetForTest();
+    M& asks = Editor(0);
+    GetULMGlobals()->Cheats.m_dovEnableVokNpcEditing = true;
+    asks.SetVariable("CMU_Choice", "1");
+    EXPECT_EQ(Request(), StateMachineFlow::GAMESTATE_NONE);
+    EXPECT_FALSE(asks.GetHandleInput());
+    EXPECT_EQ(Body(asks), u"dov_genetics_exit_prompt");
+    EXPECT_EQ(std::u16string(asks.GetDialog().title.c_str()), u"");
+    EXPECT_EQ(asks.GetDialog().preselected, 1);
+    EXPECT_EQ(asks.GetDialog().number_of_selections, 2);
+    EXPECT_EQ(asks.GetDialogNavOption(), M::DOV_NAV_BACK_EXIT);
+    asks.DialogYesNoSelectionCallback(1);
+    EXPECT_TRUE(asks.GetHandleInput()) << "no only turns input on";
+    EXPECT_EQ(Request(), StateMachineFlow::GAMESTATE_NONE);
+    asks.DialogYesNoSelectionCallback(0);
+    EXPECT_EQ(Request(), StateMachineFlow::GAMESTATE_FREEPLAY_MANAGER);
+
+    // Customize opens the archetype chooser over the hidden movie.
+    asks.SetVariable("CMU_Choice", "2");
+    EXPECT_NE(asks.GetArchetypeTarget(), nullptr);
+}
+
+TEST_F(DOVTargetMorvoCommandTest, EachSubScreensButtonsOpenTheirScreenOrGridOrGoBack)
+{
+    // The screen is laid over the main screen; "restore" lands there.
+    struct Case {
+        int32_t mode;
+        M::eScreenName screen;
+        const char* choice;
+        M::eScreenName after;
+        bool grid;
+    };
+    constexpr M::eScreenName kMain = M::DOV_MAIN_SCREEN;
+    const Case cases[] = {
+        {0, M::DOV_BODY_SCREEN, "0", M::DOV_BODY_SCREEN, false},
+        {0, M::DOV_BODY_SCREEN, "2", M::DOV_BODY_MORPH_BODY_SCREEN, false},
+        {0, M::DOV_BODY_SCREEN, "3", M::DOV_BODY_MORPH_HEAD_SCREEN, false},
+        {0, M::DOV_BODY_SCREEN, "4", M::DOV_BODY_SCREEN, true},
+        {0, M::DOV_BODY_SCREEN, "5", kMain, false},
+        {0, M::DOV_BODY_SCREEN, "9", kMain, false},
+        {0, M::DOV_FASHION_HEAD_SCREEN, "2", M::DOV_FASHION_HEAD_SCREEN, true},
+        {0, M::DOV_FASHION_HEAD_SCREEN, "3", kMain, false},  // a woman has no facial feature
+        {1, M::DOV_FASHION_HEAD_SCREEN, "3", M::DOV_FASHION_HEAD_SCREEN, true},
+        {1, M::DOV_FASHION_HEAD_SCREEN, "4", kMain, false},
+        {0, M::DOV_FASHION_TOP_SCREEN, "0", M::DOV_FASHION_TOP_SCREEN, true},
+        {0, M::DOV_FASHION_TOP_SCREEN, "1", kMain, false},
+        {0, M::DOV_FASHION_BOTTOM_SCREEN, "1", M::DOV_FASHION_BOTTOM_SCREEN, true},
+        {0, M::DOV_FASHION_BOTTOM_SCREEN, "2", kMain, false},
+        {0, M::DOV_FASHION_ACCESSORIES_SCREEN, "2", M::DOV_FASHION_ACCESSORIES_SCREEN, true},
+        {0, M::DOV_FASHION_ACCESSORIES_SCREEN, "3", kMain, false},
+        {0, M::DOV_FASHION_SCREEN, "1", M::DOV_FASHION_TOP_SCREEN, true},
+        {0, M::DOV_FASHION_SCREEN, "4", kMain, false},
+        {0, M::DOV_FASHION_SCREEN, "-1", kMain, false},
+        {0, M::DOV_BODY_FACIALFEATURE_SCREEN, "0", M::DOV_BODY_FACIALFEATURE_SCREEN, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.screen) + " " + c.choice);
+        M& e = Editor(c.mode, kMain);
+        e.OverlayNewFlashScreen(c.screen, 0);
+        e.SetVariable("CMU_Choice", c.choice);
+        EXPECT_EQ(e.GetCurrentScreenState().screenName, c.after);
+        EXPECT_EQ(e.GetGridTarget() != nullptr, c.grid);
+        EXPECT_EQ(Request(), StateMachineFlow::GAMESTATE_NONE);
+    }
+}
+
+TEST_F(DOVTargetMorvoCommandTest, TheShapeScreensStoreOnDoneAndResetOnBackAndTheMainScreensBackDependsOnTheMode)
+{
+    for (const M::eScreenName screen : {M::DOV_BODY_MORPH_BODY_SCREEN, M::DOV_BODY_MORPH_HEAD_SCREEN}) {
+        for (const char* choice : {"-1", "3"}) {
+            SCOPED_TRACE(std::to_string(screen) + " " + choice);
+            M& e = Editor(0, M::DOV_BODY_SCREEN);
+            e.OverlayNewFlashScreen(screen, 0);
+            m_posted.stores = 0;
+            m_posted.resets.clear();
+            e.SetVariable("CMU_Choice", choice);
+            EXPECT_EQ(e.GetCurrentScreenState().screenName, M::DOV_BODY_SCREEN);
+            const bool back = std::string(choice) == "-1";
+            EXPECT_EQ(m_posted.stores, back ? 0 : 1);
+            EXPECT_EQ(m_posted.resets, back ? std::vector<eSpecies>{Character::kVokFemale} : std::vector<eSpecies>{});
+        }
+    }
+
+    M& fresh = Editor(0, M::DOV_MAIN_SCREEN);
+    fresh.SetVariable("CMU_Choice", "-1");
+    EXPECT_EQ(fresh.GetCurrentScreenState().screenName, M::DOV_GENDER_SCREEN);
+    M& member = Editor(7, M::DOV_MAIN_SCREEN);
+    member.SetVariable("CMU_Choice", "-1");
+    EXPECT_NE(member.GetArchetypeTarget(), nullptr) << "a new member goes back to the archetypes";
+    EXPECT_EQ(Request(), StateMachineFlow::GAMESTATE_NONE);
+    M& npc = Editor(8, M::DOV_MAIN_SCREEN);
+    npc.SetVariable("CMU_Choice", "-1");
+    EXPECT_EQ(Request(), StateMachineFlow::GAMESTATE_FREEPLAY_MANAGER);
+}
+
+TEST_F(DOVTargetMorvoCommandTest, TheNameKeyboardKeepsTheOldNamesOnBackAndStoresThemOnNext)
+{
+    M& e = Editor(0, M::DOV_MAIN_SCREEN);
+    UIDB::UIDBSetString("Player1FirstName", u"Old");
+    UIDB::UIDBSetString("Player1LastName", u"Name");
+    UIDB::UIDBSetString("FamilyName", u"Family");
+    TakeCalls();
+    e.SetVariable("CMU_Choice", "3");
+    EXPECT_EQ(e.GetCurrentScreenState().screenName, M::DOV_NAME_SCREEN);
+    ASSERT_NE(e.GetKeyboard(), nullptr);
+    EXPECT_EQ(Text("K2Y_title").find(u"k2y_enter_first_name"), 0u) << "the first name first";
+    const std::vector<std::string> calls = TakeCalls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "cmuHide"), calls.end());
+
+    e.SetVariable("K2Y_done", "prev");
+    EXPECT_EQ(e.GetKeyboard(), nullptr);
+    EXPECT_EQ(e.GetCurrentScreenState().screenName, M::DOV_MAIN_SCREEN);
+    EXPECT_NE(Edited()->GetFirstName(), BString2(u"Old"));
+    EXPECT_EQ(String("FamilyName"), "Family");
+
+    e.SetVariable("CMU_Choice", "3");
+    UIDB::UIDBSetString("Player1FirstName", u"Ann");
+    UIDB::UIDBSetString("Player1LastName", u"Lee");
+    e.SetVariable("K2Y_done", "next");
+    EXPECT_EQ(e.GetCurrentScreenState().screenName, M::DOV_MAIN_SCREEN);
+    EXPECT_EQ(Edited()->GetFirstName(), BString2(u"Ann"));
+    EXPECT_EQ(Edited()->GetLastName(), BString2(u"Lee"));
+    EXPECT_EQ(String("FamilyName"), "Lee");
+}
+
+TEST_F(DOVTargetMorvoCommandTest, ClosingThePersonalityScreenWantsExactlyTwentyFivePoints)
+{
+    M& e = Editor(0, M::DOV_MAIN_SCREEN);
+    e.SetVariable("CMU_Choice", "2");
+    ASSERT_NE(e.GetPersonalTarget(), nullptr);
+    DOVPersonalTarget& screen = *e.GetPersonalTarget();
+    const auto give = [&](const char* outgoing) {
+        for (const char* name : {"DOV_cpr_neatVal", "DOV_cpr_activeVal", "DOV_cpr_playfulVal", "DOV_cpr_niceVal"})
+            screen.SetVariable(name, "5");
+        screen.SetVariable("DOV_cpr_outgoingVal", outgoing);
+    };
+    give("4");
+    e.SetVariable("DOV_nav", "next");
+    EXPECT_EQ(Body(e), u"dov_personality_pts_prompt");
+    EXPECT_EQ(e.GetDialog().number_of_selections, 1);
+    EXPECT_EQ(e.GetPersonalTarget(), &screen);
+    e.DialogOKSelectionCallback(0);
+    EXPECT_TRUE(e.GetHandleInput());
+
+    give("6");
+    const int32_t stores = m_posted.stores;
+    e.SetVariable("DOV_nav", "next");
+    EXPECT_EQ(e.GetPersonalTarget(), &screen) << "26 points: nothing";
+    EXPECT_TRUE(e.GetHandleInput());
+    EXPECT_EQ(m_posted.stores, stores);
+
+    give("7");
+    screen.SetVariable("DOV_cpr_neatVal", "3");
+    e.SetVariable("DOV_nav", "next");
+    EXPECT_EQ(e.GetPersonalTarget(), nullptr);
+    EXPECT_EQ(m_posted.stores, stores + 1);
+    const DovVokDescription& d = *Edited();
+    EXPECT_EQ(d.GetPersonalityValue(0) + d.GetPersonalityValue(1) + d.GetPersonalityValue(2) +
+                  d.GetPersonalityValue(3) + d.GetPersonalityValue(4),
+              25);
+    EXPECT_EQ(d.GetPersonalityValue(0), 7) << "outgoing is the first value";
+
+    // Back keeps the old values and stores nothing; the aspiration screen
+    // stores whatever it holds.
+    e.SetVariable("CMU_Choice", "2");
+    ASSERT_NE(e.GetPersonalTarget(), nullptr);
+    e.GetPersonalTarget()->SetVariable("DOV_cpr_outgoingVal", "1");
+    e.SetVariable("DOV_nav", "prev");
+    EXPECT_EQ(e.GetPersonalTarget(), nullptr);
+    EXPECT_EQ(m_posted.stores, stores + 1);
+    EXPECT_EQ(d.GetPersonalityValue(0), 7);
+    e.OverlayPersonalScreen(false);
+    e.SetVariable("DOV_nav", "prev");
+    EXPECT_EQ(e.GetPersonalTarget(), nullptr);
+    EXPECT_EQ(m_posted.stores, stores + 2);
+}
+
+TEST_F(DOVTargetMorvoCommandTest, GenderRandomAndArchetypeChoices)
+{
+    M& e = Editor(0);
+    e.SetVariable("CMU_sexSet", "male");
+    EXPECT_TRUE(e.TestFlag(M::kFlagMaleChosen));
+    EXPECT_EQ(Get("CMU_genderMale"), "1");
+    EXPECT_EQ(m_posted.resets, std::vector<eSpecies>{Character::kVokMale});
+    EXPECT_FALSE(e.GetHandleInput()) << "the stage's reload turns it back on";
+    e.SetHandleInput(true);
+    e.SetVariable("CMU_sexSet", "female");
+    EXPECT_FALSE(e.TestFlag(M::kFlagMaleChosen));
+    EXPECT_EQ(m_posted.resets.back(), Character::kVokFemale);
+
+    e.SetHandleInput(true);
+    TakePlayed();
+    e.SetVariable("CMU_Randomize", "1");
+    EXPECT_EQ(TakePlayed(), std::vector<uint32_t>{M::kRandomizeSound});
+    EXPECT_EQ(m_posted.inits.size(), 1u);
+
+    // The chef dresses a copy; an archetype without a costume only moves on.
+    for (const auto& [archetype, dressed] : std::vector<std::pair<const char*, bool>>{{"4", true}, {"9", false}}) {
+        SCOPED_TRACE(archetype);
+        e.SetHandleInput(true);
+        m_posted.inits.clear();
+        e.OverlayArchetypeScreen();
+        ASSERT_NE(e.GetArchetypeTarget(), nullptr);
+        e.GetArchetypeTarget()->SetVariable("CHT_CurrCell", archetype);
+        TakePlayed();
+        e.SetVariable("CHT_Accept", "1");
+        EXPECT_EQ(TakePlayed(), std::vector<uint32_t>{M::kHitSound});
+        EXPECT_EQ(e.GetArchetypeTarget(), nullptr);
+        EXPECT_EQ(e.GetCurrentScreenState().screenName, M::DOV_MAIN_SCREEN);
+        EXPECT_EQ(m_posted.inits, dressed ? std::vector<int32_t>{4} : std::vector<int32_t>{});
+    }
+}
+
+TEST_F(DOVTargetMorvoCommandTest, TheWardrobeWritesTheClothesOnBackAndOnDoneAsksThenGoesToTheSaveStep)
+{
+    Slot(2).SetCustomVokDescription(new DovVokDescription(true));
+    Slot(2).SetNeighborId(77);
+    Slot(0).SetCustomVokDescription(new DovVokDescription(false));
+    UIDB::UIDBSetInt("DOV_neighborID", 77);
+    // The neighbour whose record the wardrobe reloads.
+    ObjSelector type;
+    Neighborhood hood;
+    type.SetVokDescription(new DovVokDescription(true));
+    ASSERT_TRUE(hood.AddNeighbor(Neighbor(77, &type)));
+    Neighborhood* const savedHood = std::exchange(Globs::pNeighborhood, &hood);
+    M& e = Editor(1);
+    ASSERT_EQ(e.GetCurrentScreenState().screenName, M::DOV_FASHION_SCREEN);
+    Edited()->TextureIndex(Character::kVOK_HAT_MORVO) = 3;
+
+    // Back asks first; yes backs out and still writes the clothes.
+    e.SetVariable("CMU_Choice", "-1");
+    EXPECT_EQ(e.GetDialogNavOption(), M::DOV_NAV_FASHION_BACK_EXIT);
+    e.DialogYesNoSelectionCallback(0);
+    EXPECT_EQ(Request(), StateMachineFlow::GAMESTATE_FREEPLAY_MANAGER);
+    EXPECT_TRUE(Slot(2).IsVokInSlot());
+    EXPECT_FALSE(Slot(0).IsVokInSlot()) << "the neighbour's slot";
+    EXPECT_EQ(Slot(2).GetCustomVokDescription()->GetTextureIndex(Character::kVOK_HAT_MORVO), 3);
+    EXPECT_TRUE(Slot(2).GetNeighborData().empty()) << "person data only for a new person";
+    EXPECT_EQ(type.GetVokDescription()->GetTextureIndex(Character::kVOK_HAT_MORVO), 3) << "the neighbour reloaded";
+
+    StateMachineFlow::ResetForTest();
+    e.SetVariable("CMU_Choice", "4");
+    EXPECT_EQ(e.GetDialogNavOption(), M::DOV_NAV_EDIT_EXIT);
+    e.DialogYesNoSelectionCallback(0);
+    EXPECT_EQ(Request(), StateMachineFlow::GAMESTATE_MEMORY_TARGET);
+    EXPECT_FALSE(e.GetHandleInput());
+    m_made.reset();
+    Globs::pNeighborhood = savedHood;
+}
+
+TEST_F(DOVTargetMorvoCommandTest, WithTheFamilyScreenNoExitSavesAndTheBitsSayWhatToDo)
+{
+    CAFTarget family(false);
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        M& e = Editor(0);
+        GetGameData()->m_pCAFTarget = &family;
+        e.BackoutAndShutdown(keep);
+        GetGameData()->m_pCAFTarget = nullptr;
+        EXPECT_TRUE(e.isTargetDone());
+        EXPECT_EQ(e.ShouldSaveCharacter(), keep);
+        EXPECT_FALSE(e.GetHandleInput());
+        EXPECT_EQ(Request(), StateMachineFlow::GAMESTATE_NONE);
+        EXPECT_FALSE(Slot(0).IsVokInSlot());
+    }
+}
+
+TEST_F(DOVTargetMorvoCommandTest, ANewPersonIsNamedInThirtyOneCharactersAndGetsItsPersonData)
+{
+    M& e = Editor(0);
+    const std::u16string forty(40, u'x');
+    UIDB::UIDBSetString("Player1FirstName", forty.c_str());
+    UIDB::UIDBSetString("Player1LastName", u"Lee");
+    e.SaveName();
+    Edited()->PersonalityValue(0) = 7;
+    Edited()->PersonalityValue(1) = 0;
+    Edited()->PersonalityValue(3) = 2;
+    Edited()->Archetype() = 4;
+    ASSERT_TRUE(e.SaveDOVDataToNeighborhood());
+    ASSERT_TRUE(Slot(0).IsVokInSlot());
+    const DovVokDescription& stored = *Slot(0).GetCustomVokDescription();
+    EXPECT_EQ(stored.GetFirstName(), BString2(std::u16string(31, u'x').c_str()));
+    EXPECT_EQ(stored.GetLastName(), BString2(u"Lee"));
+    const ENeighborhoodCustomChar::NeighborData& data = Slot(0).GetNeighborData();
+    EXPECT_EQ(data.at(0), 0);
+    EXPECT_EQ(data.at(5), 700) << "outgoing";
+    EXPECT_EQ(data.at(6), 200) << "neat";
+    EXPECT_EQ(data.at(1), 0) << "nice";
+    EXPECT_EQ(data.at(48), 4);
+
+    // A save step that asks for nothing writes nothing.
+    Slot(0).SetVokInSlot(false);
+    UIDB::UIDBSetInt("MEM_source", 5);
+    EXPECT_TRUE(e.SaveDOVDataToNeighborhood());
+    EXPECT_FALSE(Slot(0).IsVokInSlot());
+}
+
+TEST_F(DOVTargetMorvoCommandTest, AFamilyWithoutAPersonOrThatIsNotStoredStaysInTheEditor)
+{
+    M& e = Editor(3, M::DOV_MAIN_SCREEN);
+    for (int32_t i = 0; i < EFamilyConstructData::kNumSlots; ++i) {
+        e.SetHasCharacterInSlot(i, false);
+        Slot(i).SetVokInSlot(true);
+    }
+    EXPECT_FALSE(e.SaveDOVDataToNeighborhood());
+    EXPECT_FALSE(Slot(0).IsVokInSlot()) << "empty slots are marked empty";
+    e.SetHandleInput(false);
+    e.GotoGame();
+    EXPECT_EQ(Request(), StateMachineFlow::GAMESTATE_NONE);
+    EXPECT_TRUE(e.GetHandleInput()) << "back in the editor";
+
+    // Editor slot 1 goes into family slot 1; without a neighbourhood the
+    // family is not stored, and that is the answer.
+    e.SetHasCharacterInSlot(1, true);
+    e.ChangeMediator(1, nullptr);
+    ASSERT_NE(e.GetCharacterSlot(1), nullptr);
+    e.GetCharacterSlot(1)->HandleEventInitCharacter(DovEventInitCharacter(DovVokDescription(true), false, 0, false));
+    e.GetCharacterSlot(1)->GetVokDescription()->SetLastName(BString2(u"Oak"));
+    m_family.m_pFamilyName = new StackString2<256>(u"");
+    e.SetHandleInput(false);
+    e.GotoGame();
+    EXPECT_EQ(Request(), StateMachineFlow::GAMESTATE_NONE) << "a family not stored is not saved";
+    EXPECT_TRUE(e.GetHandleInput());
+    EXPECT_EQ(std::u16string(m_family.m_pFamilyName->c_str()), u"Oak") << "the first person's last name";
+    EXPECT_TRUE(Slot(1).IsVokInSlot());
+    EXPECT_FALSE(Slot(0).IsVokInSlot());
+    EXPECT_TRUE(Slot(1).GetCustomVokDescription()->GetFlag(DovVokDescription::kFlagMale));
 }
 
 }  // namespace dov_target_morvo_test

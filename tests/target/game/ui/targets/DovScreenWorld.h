@@ -231,6 +231,13 @@ private:
             "dov_arch_title",
             "default_player1_first_name",
             "default_player1_last_name",
+            "dov_genetics_exit_prompt",
+            "dov_personality_pts_prompt",
+            "yes",
+            "no",
+            "ok",
+            "k2y_enter_first_name",
+            "k2y_enter_last_name",
         };
         for (const char* archetype : {"ranger", "teacher", "mechanic", "executive", "chef", "musician", "doctor"}) {
             const std::string base = std::string("dov_arch_") + archetype;

@@ -1,0 +1,168 @@
+// The person editor's exits: back to the family screen, which takes the
+// person itself; into the memory-card save step; or straight back to the
+// game. Saving writes the person of an editor slot into the game data's
+// family-construct slot and from there into the neighbourhood.
+#include "target/game/ui/targets/DOVTargetMorvo.h"
+
+#include "target/game/dov/DovVokDescription.h"
+#include "target/game/dov/DovVokRenderer.h"
+#include "target/game/dov/DovVokState.h"
+#include "target/game/dov/VokImageMaker.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/hub/GameData.h"
+#include "target/game/hub/HoodManager.h"
+#include "target/game/simulator/core/Family.h"
+#include "target/game/simulator/core/Neighbor.h"
+#include "target/game/simulator/core/Neighborhood.h"
+#include "target/game/simulator/core/NghResFile.h"
+#include "target/game/simulator/objectdata/Commander.h"
+#include "target/game/statemachine/StateMachineFlow.h"
+#include "target/game/ui/core/UIDB.h"
+
+#include <algorithm>
+
+namespace {
+
+// The save step's source that asks for nothing to be written.
+constexpr int32_t kMemSourceNoWrite = 5;
+constexpr uint32_t kThumbnailSize = 32;
+constexpr uint32_t kThumbnailDepth = 8;
+
+// The person-data entries a new person's five personality values go to,
+// by the description's index, and where the archetype goes.
+constexpr int32_t kPersonalityEntries[kNumPersonalityValues] = {5, 1, 4, 6, 2};
+constexpr int32_t kFirstEntry = 0;
+constexpr int32_t kArchetypeEntry = 48;
+constexpr int16_t kPointsPerValue = 100;
+
+bool SavesAFamily(int32_t mode)
+{
+    return mode == DOVTargetMorvo::kModeFamily || mode == DOVTargetMorvo::kModeFamilyMember;
+}
+
+int32_t FamilySlots()
+{
+    return std::min<int32_t>(int32_t(NghResFile::GetNumVoksPerFamily()), EFamilyConstructData::kNumSlots);
+}
+
+void SaveNeighborhood()
+{
+    Neighborhood* const hood = GetNeighborhood();
+    if (hood && GetNghResFile()) hood->Save(GetNghResFile(), GetSaveFileVersion());
+}
+
+}  // namespace
+
+void DOVTargetMorvo::BackoutAndShutdown(bool saveBeforeQuit)
+{
+    HideFlashUIScreen();
+    if (CAFExists()) {
+        m_nFlags.setFlag(kFlagDone);
+        m_nFlags.setFlag(kFlagSaveCharacter, saveBeforeQuit);
+        SetHandleInput(false);
+        return;
+    }
+    if (saveBeforeQuit) return GotoGame();
+    // Backing out of the wardrobe keeps the clothes all the same.
+    if (Mode() == kModeWardrobe) SaveDOVDataToNeighborhood();
+    StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_FREEPLAY_MANAGER);
+}
+
+void DOVTargetMorvo::GotoGame()
+{
+    // Nothing stored is nothing to save: the player stays in the editor.
+    if (!SaveDOVDataToNeighborhood()) return GobackAndRestore();
+    StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_MEMORY_TARGET);
+    SetHandleInput(false);
+}
+
+void DOVTargetMorvo::GobackAndRestore()
+{
+    RefreshCurrentScreen();
+    SetHandleInput(true);
+}
+
+bool DOVTargetMorvo::SaveDOVDataToNeighborhood()
+{
+    if (UIDB::UIDBGetInt("MEM_source") == kMemSourceNoWrite) return true;
+    EFamilyConstructData* const family = GetGameData()->m_pFamilyConstructData;
+    if (!family) return false;
+    if (!SavesAFamily(Mode())) {
+        SaveVokToFamilySlot(0);
+        SaveNeighborhood();
+        return true;
+    }
+    int32_t first = -1;
+    for (int32_t i = 0; i < FamilySlots(); ++i) {
+        if (!HasCharacterInSlot(i)) {
+            family->m_vokCustomData[i].SetVokInSlot(false);
+            continue;
+        }
+        SaveVokToFamilySlot(i);
+        if (first < 0) first = i;
+    }
+    if (first < 0) return false;
+    if (StackString2<256>* const name = family->m_pFamilyName) {
+        if (m_strFamilyName.length() > 0) {
+            name->copy(m_strFamilyName);
+        } else if (const DovVokDescription* const d = family->m_vokCustomData[first].GetCustomVokDescription()) {
+            name->copy(d->GetLastName().c_str());
+        }
+    }
+    const bool stored = GetGameData()->SaveCreateAFamily(false, 0);
+    if (stored) SaveNeighborhood();
+    return stored;
+}
+
+void DOVTargetMorvo::SaveVokToFamilySlot(int32_t nVokNum)
+{
+    EFamilyConstructData* const family = GetGameData()->m_pFamilyConstructData;
+    if (!family) return;
+    const int32_t mode = Mode();
+    int32_t s = 0;
+    if (SavesAFamily(mode)) {
+        // Each person of a family keeps a slot of its own.
+        if (nVokNum < 0 || nVokNum >= EFamilyConstructData::kNumSlots) return;
+        s = nVokNum;
+    } else if (mode == kModeWardrobe || mode == kModeNpcWardrobe) {
+        const int32_t neighbour = UIDB::UIDBGetInt("DOV_neighborID");
+        for (int32_t i = 0; i < EFamilyConstructData::kNumSlots; ++i) {
+            if (family->m_vokCustomData[i].GetNeighborId() != neighbour) continue;
+            s = i;
+            break;
+        }
+    }
+    ENeighborhoodCustomChar& slot = family->m_vokCustomData[s];
+    slot.SetVokInSlot(true);
+    DovVokDescription* const custom = slot.GetCustomVokDescription();
+    if (mode == kModeNew && custom) {
+        // The description keeps 31 characters and always its terminator.
+        const char16_t* const firstName = UIDB::UIDBGetString("Player1FirstName");
+        const char16_t* const lastName = UIDB::UIDBGetString("Player1LastName");
+        custom->SetFirstName(BString2(firstName ? firstName : u""));
+        custom->SetLastName(BString2(lastName ? lastName : u""));
+    }
+    const DovVokState* const state = GetCharacterSlot(nVokNum);
+    if (!state) return;
+    if (const DovVokDescription* const edited = state->GetVokDescription(); edited && custom) {
+        custom->CopyFrom(*edited);
+        if (mode == kModeNew || mode == kModeFamily) {
+            slot.SetNeighborData(kFirstEntry, 0);
+            for (int32_t i = 0; i < kNumPersonalityValues; ++i)
+                slot.SetNeighborData(kPersonalityEntries[i], int16_t(edited->GetPersonalityValue(i) * kPointsPerValue));
+            slot.SetNeighborData(kArchetypeEntry, edited->GetArchetype());
+        }
+    }
+    if (DovVokRenderer* const renderer = GetCharacterRenderer(nVokNum)) {
+        if (ETexture* const portrait = renderer->CreateImage(kIMAGE_MODEL_SET_TYPE_PORTRAIT, kThumbnailSize,
+                                                             kThumbnailSize, kThumbnailDepth, 0))
+            slot.SetThumbnailTexturePtr(portrait);
+    }
+    if (SavesAFamily(mode) || mode == kModeNewMember || GetULMGlobals()->InNPCEditorBasedToolMode()) return;
+    const Neighborhood* const hood = GetNeighborhood();
+    const Neighbor* const neighbour = hood ? hood->FindNeighborByID(slot.GetNeighborId()) : nullptr;
+    if (!neighbour) return;
+    const Family* const home = neighbour->GetFamily();
+    const bool playerFamily = nVokNum == 0 && home && home->GetNumber() == 1;
+    GetGameData()->ReplaceVokData(slot.GetNeighborId(), playerFamily, s, nVokNum);
+}

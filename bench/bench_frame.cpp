@@ -132,6 +132,16 @@
 // longer). Drawing the short rows of floors two runs of four pixels to a
 // group of lanes was tried and dropped: every such group works out per lane
 // what a row works out once, and live play came to 44.5 million.
+// Keeping the screen's copy as its bordered tables alone, its 2.7 MB of
+// decoded texels no longer written every frame (decoded from the image only
+// for a draw that asks for them), took live play's replay from 42.7 to 42.3
+// million instructions (the texture copy from 2.6 to 2.1; the start
+// screen's went up by 0.05 million, 19.65 to 19.70, in its lanes' fallback
+// taps). With some 20 to 40 runnable threads for the 15 cores, pinned to one,
+// two runs of three rounds, old and new side by side, gave live play's CPU
+// medians of 6.95 and 6.11 ms before and 6.39 and 5.79 after, within the
+// noise of the machine. What is left of the copy is mostly keeping its
+// 1.2 MB of tiled bytes to check the image against at the next draw.
 #include "bench/BenchRatios.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXCapture.h"

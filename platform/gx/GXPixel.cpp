@@ -441,9 +441,10 @@ SpanShader SpanShaderOf(const PixelProgram& prog)
             sym[At(kRowRas, c)] = !s.ras ? Sym::kZero : s.rasSwap[c] == c ? Sym::kRas : Sym::kOther;
         }
         if (s.readsTex) {
-            // One map, read at one level whose texels are decoded.
+            // One map, read at one level whose texels are decoded (or, for
+            // a copy's, held in its bordered table).
             const TextureSampler& t = s.sampler;
-            const bool usable = s.sampled && t.present && !t.footprint && t.level0.texels;
+            const bool usable = s.sampled && t.present && !t.footprint && (t.level0.texels || t.level0.bordered);
             if (usable && sampled) return span;
             sampled = sampled || usable;
             if (usable) span.texStage = uint8_t(i);

@@ -265,7 +265,7 @@ template <TexelDecoder kDecode, bool kLinear>
 void SampleLevelOf(const TextureSampler& sampler, const TextureLevel& level, float s, float t, Texel out)
 {
     const GXTexObj& tex = sampler.tex;
-    if (level.texels) return SampleDecoded<kLinear>(level, tex.wrapS, tex.wrapT, s, t, out);
+    if (level.texels || level.bordered) return SampleDecoded<kLinear>(level, tex.wrapS, tex.wrapT, s, t, out);
     const float u = Fold(s) * float(level.width), v = Fold(t) * float(level.height);
     if (!kLinear) {
         const uint32_t x = Wrap(FloorOf(u), level.width, tex.wrapS), y = Wrap(FloorOf(v), level.height, tex.wrapT);
@@ -489,26 +489,32 @@ void Decode(const TextureSampler& sampler, TextureLevel& level, uint32_t n)
         // Counted off before the stores are handed over and left empty.
         s_cachedBytes -= BytesOf(cached);
         KeepUntilDrained(cached.texels);
+        cached.texels.clear();  // decoded again below
         KeepBorderedUntilDrained(cached);
         cached.source.assign(level.data, level.data + bytes);
-        cached.texels.resize(size_t(level.width) * level.height);
-        sampler.decodeLevel(sampler, level, cached.texels.data());
-        s_cachedBytes += BytesOf(cached);
+        s_cachedBytes += cached.source.size();
     }
     cached.epoch = s_epoch;
-    level.texels = cached.texels.data();
     const uint8_t wrapS = sampler.tex.wrapS, wrapT = sampler.tex.wrapT;
-    if (n != 0 || !sampler.linear || wrapS >= kWrapModes || wrapT >= kWrapModes || level.width > kMaxBorderedSide ||
-        level.height > kMaxBorderedSide) {
-        return;
+    const bool borders = n == 0 && sampler.linear && wrapS < kWrapModes && wrapT < kWrapModes &&
+                         level.width <= kMaxBorderedSide && level.height <= kMaxBorderedSide;
+    TexelStore* const table = borders ? &cached.bordered[wrapS * kWrapModes + wrapT] : nullptr;
+    // A copy's level may hold only its bordered tables (KeepCopiedRGBA8):
+    // its texels are decoded the first time a draw needs them. Nothing
+    // reads a level's empty store, so filling it needs no drain.
+    if (cached.texels.empty() && (!table || table->empty())) {
+        cached.texels.resize(size_t(level.width) * level.height);
+        sampler.decodeLevel(sampler, level, cached.texels.data());
+        s_cachedBytes += cached.texels.size() * sizeof(uint64_t);
     }
-    TexelStore& table = cached.bordered[wrapS * kWrapModes + wrapT];
-    if (table.empty()) {
-        table.resize(BorderedWords(level.width, level.height));
-        BuildBordered(cached.texels.data(), level.width, level.height, wrapS, wrapT, table.data());
-        s_cachedBytes += table.size() * sizeof(uint64_t);
+    level.texels = cached.texels.empty() ? nullptr : cached.texels.data();
+    if (!table) return;
+    if (table->empty()) {
+        table->resize(BorderedWords(level.width, level.height));
+        BuildBordered(cached.texels.data(), level.width, level.height, wrapS, wrapT, table->data());
+        s_cachedBytes += table->size() * sizeof(uint64_t);
     }
-    level.bordered = table.data();
+    level.bordered = table->data();
 }
 
 // Empties an entry for a texture of another size or format.
@@ -627,12 +633,9 @@ void gx_internal::KeepCopiedRGBA8(const uint8_t* image, uint32_t width, uint32_t
     s_cachedBytes -= BytesOf(level);
     const size_t bytes = size_t((width + 3) / 4) * ((height + 3) / 4) * 64;
     level.source.assign(image, image + bytes);
-    // The copy drained the bins, so nothing reads the old texels now.
-    level.texels.resize(size_t(width) * height);
-    for (uint32_t y = 0; y < height; ++y) {
-        PixelsToLanes(pixels + y * stride, width, level.texels.data() + size_t(y) * width);
-    }
-    // The tables the texture was drawn through before, as it will be again.
+    // The copy drained the bins, so nothing reads the old texels now. The
+    // tables the texture was drawn through before, as it will be again.
+    bool tabled = false;
     for (uint32_t wraps = 0; wraps < kWrapModes * kWrapModes; ++wraps) {
         TexelStore& table = level.bordered[wraps];
         if (table.empty() || width > kMaxBorderedSide || height > kMaxBorderedSide) {
@@ -642,6 +645,17 @@ void gx_internal::KeepCopiedRGBA8(const uint8_t* image, uint32_t width, uint32_t
         table.resize(BorderedWords(width, height));
         BuildBorderedFromPixels(pixels, stride, width, height, uint8_t(wraps / kWrapModes),
                                 uint8_t(wraps % kWrapModes), table.data());
+        tabled = true;
+    }
+    // A copy drawn back filtered (a screen's, every frame) is read from its
+    // tables alone, each texel the upper of its pair (DecodedTexel); its
+    // texels are decoded from the image only if a draw asks for them.
+    level.texels = {};
+    if (!tabled) {
+        level.texels.resize(size_t(width) * height);
+        for (uint32_t y = 0; y < height; ++y) {
+            PixelsToLanes(pixels + y * stride, width, level.texels.data() + size_t(y) * width);
+        }
     }
     level.epoch = s_epoch;
     s_cachedBytes += BytesOf(level);

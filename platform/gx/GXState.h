@@ -207,7 +207,9 @@ struct TextureLevel {
     const uint8_t* data = nullptr;
     uint32_t width = 0, height = 0;
     uint32_t tilesPerRow = 0;
-    const uint64_t* texels = nullptr;  // decoded row by row, when cached
+    // Decoded row by row, when cached; null for a copy's level 0 held only
+    // in its bordered tables, which then give its texels.
+    const uint64_t* texels = nullptr;
     // For the bilinear span shaders, level 0 of a linear sampler again, in
     // bytes, red first, four to a texel, inside a border of the wrap's
     // texels one texel wide and deep all round, each bordered texel of rows
@@ -255,10 +257,10 @@ TextureSampler MakeSampler(const State& st, uint32_t map);
 // use: after the texture-update calls and the copies into textures.
 void InvalidateDecodedTextures();
 // An RGBA8 copy's texels, width x height pixels `stride` apart, written into
-// the cache as the decoded level 0 of `image` (with the bordered tables it
-// was read through before), with the copy's bytes as the level's source: a
-// later write to the image by any other path still fails the check against
-// them and is decoded afresh.
+// the cache as the decoded level 0 of `image` (as the bordered tables it
+// was read through before, or without any, as its texels), with the copy's
+// bytes as the level's source: a later write to the image by any other path
+// still fails the check against them and is decoded afresh.
 void KeepCopiedRGBA8(const uint8_t* image, uint32_t width, uint32_t height, const uint32_t* pixels, std::size_t stride);
 // Forgets the bytes the cached levels of `image` were decoded from, so
 // their next use decodes them again, as when a game's copy brings new bytes.

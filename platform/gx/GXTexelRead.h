@@ -62,6 +62,16 @@ inline constexpr float kCoordLimit = 4096.0f;
     out[1] = int32_t(ga >> 16 & 0xFFFF), out[3] = int32_t(ga >> 48);
 }
 
+// Texel (x, y) of a level, inside it, in lanes: from its decoded texels, or
+// where it holds only its bordered table (a copy drawn back filtered), the
+// upper of the pair at position (x + 1, y + 1), bytes r, g, b, a.
+[[gnu::always_inline]] inline uint64_t DecodedTexel(const TextureLevel& level, uint32_t x, uint32_t y)
+{
+    if (level.texels) return level.texels[size_t(y) * level.width + x];
+    const uint64_t pair = level.bordered[size_t(y + 1) * (level.width + 2) + x + 1];
+    return (pair & 0xFF) | (pair >> 8 & 0xFF) << 16 | (pair >> 16 & 0xFF) << 32 | (pair >> 24 & 0xFF) << 48;
+}
+
 // The texel of a decoded level at a coordinate, nearest or bilinear.
 template <bool kLinear>
 [[gnu::always_inline]] inline void SampleDecoded(const TextureLevel& level, uint8_t wrapS, uint8_t wrapT, float s,
@@ -70,15 +80,15 @@ template <bool kLinear>
     const float u = Fold(s) * float(level.width), v = Fold(t) * float(level.height);
     if constexpr (!kLinear) {
         const uint32_t x = Wrap(FloorOf(u), level.width, wrapS), y = Wrap(FloorOf(v), level.height, wrapT);
-        Unlane(level.texels[size_t(y) * level.width + x], out);
+        Unlane(DecodedTexel(level, x, y), out);
     } else {
         const float fu = u - 0.5f, fv = v - 0.5f;
         const int32_t x0 = FloorOf(fu), y0 = FloorOf(fv);
         const int32_t wx = int32_t((fu - float(x0)) * 256.0f), wy = int32_t((fv - float(y0)) * 256.0f);
         const uint32_t xs[2] = {Wrap(x0, level.width, wrapS), Wrap(x0 + 1, level.width, wrapS)};
-        const uint64_t* const rows[2] = {level.texels + size_t(Wrap(y0, level.height, wrapT)) * level.width,
-                                         level.texels + size_t(Wrap(y0 + 1, level.height, wrapT)) * level.width};
-        const uint64_t q[4] = {rows[0][xs[0]], rows[0][xs[1]], rows[1][xs[0]], rows[1][xs[1]]};
+        const uint32_t ys[2] = {Wrap(y0, level.height, wrapT), Wrap(y0 + 1, level.height, wrapT)};
+        const uint64_t q[4] = {DecodedTexel(level, xs[0], ys[0]), DecodedTexel(level, xs[1], ys[0]),
+                               DecodedTexel(level, xs[0], ys[1]), DecodedTexel(level, xs[1], ys[1])};
         Bilinear(q, uint32_t(wx), uint32_t(wy), out);
     }
 }

@@ -427,11 +427,13 @@ TEST_F(GXTextureTest, AnRGBA8CopyPutsEachPixelInItsTileAndHoldsTheBufferEdge)
     GXSetSpanShadingForHost(GXSpanShading::kLanes);
 }
 
-// An RGBA8 copy hands the cache its texels, and the bordered tables the
-// image was drawn through before, straight from the buffer: drawn back
-// filtered past its edges, clamped and repeated, it must read as the same
-// image decoded from its tiles does, at a width of whole lane groups and
-// one with a tail, in the widest lanes and the baseline's.
+// An RGBA8 copy hands the cache the bordered tables the image was drawn
+// through before, straight from the buffer, and no texels: drawn back
+// filtered past its edges, clamped and repeated, through the same wraps and
+// then through others, and then unfiltered (its texels decoded only then),
+// it must read as the same image decoded from its tiles does, at a width of
+// whole lane groups and one with a tail, through the stages, the scalar
+// spans, the widest lanes and the baseline's.
 TEST_F(GXTextureTest, ACopysTexelsKeptAsItCopiesReadAsTheirDecodeFromTheImage)
 {
     GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
@@ -444,19 +446,20 @@ TEST_F(GXTextureTest, ACopysTexelsKeptAsItCopiesReadAsTheirDecodeFromTheImage)
         }
     };
     constexpr uint32_t kLeft = 300, kTop = 200;
-    for (const GXSpanShading shading : {GXSpanShading::kLanes, GXSpanShading::kBaselineLanes}) {
+    for (const GXSpanShading shading :
+         {GXSpanShading::kStages, GXSpanShading::kSpans, GXSpanShading::kLanes, GXSpanShading::kBaselineLanes}) {
         GXSetSpanShadingForHost(shading);
         for (const uint16_t w : {uint16_t(13), uint16_t(32)}) {
             for (const GXTexWrapMode wrap : {GX_CLAMP, GX_REPEAT}) {
-                SCOPED_TRACE(testing::Message() << w << " wide, wrap " << int(wrap)
-                                                << (shading == GXSpanShading::kLanes ? " widest" : " baseline"));
+                SCOPED_TRACE(testing::Message() << w << " wide, wrap " << int(wrap) << ", shading " << int(shading));
                 const uint16_t h = 10;
                 std::vector<uint8_t> image(GXGetTexBufferSize(w, h, GX_TF_RGBA8, GX_FALSE, 0), 0);
-                GXTexObj obj;
-                GXInitTexObj(&obj, image.data(), w, h, GX_TF_RGBA8, wrap, wrap, GX_FALSE);
                 GXSetTexCopySrc(0, 0, w, h);
                 GXSetTexCopyDst(w, h, GX_TF_RGBA8, GX_FALSE);
-                const auto drawBack = [&] {
+                const auto drawBack = [&](GXTexWrapMode s, GXTexWrapMode t, GXTexFilter filter) {
+                    GXTexObj obj;
+                    GXInitTexObj(&obj, image.data(), w, h, GX_TF_RGBA8, s, t, GX_FALSE);
+                    GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
                     GXLoadTexObj(&obj, GX_TEXMAP0);
                     GXTestTexturedQuad(kLeft, kTop, kLeft + 2 * w + 3, kTop + 2 * h + 1, -0.3f, -0.2f, 1.3f, 1.25f);
                     GXDrawDone();
@@ -466,14 +469,28 @@ TEST_F(GXTextureTest, ACopysTexelsKeptAsItCopiesReadAsTheirDecodeFromTheImage)
                     }
                     return out;
                 };
+                const GXTexWrapMode other = wrap == GX_CLAMP ? GX_MIRROR : GX_CLAMP;
+                const auto drawAll = [&] {
+                    return std::array{drawBack(wrap, wrap, GX_LINEAR), drawBack(other, wrap, GX_LINEAR),
+                                      drawBack(wrap, wrap, GX_NEAR)};
+                };
                 poke(w, h, 1);
                 GXCopyTex(image.data(), GX_FALSE);
-                drawBack();  // builds the bordered table the next copy rewrites
+                drawBack(wrap, wrap, GX_LINEAR);  // builds the bordered table the next copy rewrites
                 poke(w, h, 2);
                 GXCopyTex(image.data(), GX_FALSE);
-                const std::vector<uint32_t> kept = drawBack();
+                const auto kept = drawAll();
                 GXReleaseDecodedTexturesForHost();
-                EXPECT_EQ(kept, drawBack());
+                const auto decoded = drawAll();
+                EXPECT_EQ(kept[0], decoded[0]) << "through the table the copy built";
+                EXPECT_EQ(kept[1], decoded[1]) << "through another pair of wraps";
+                EXPECT_EQ(kept[2], decoded[2]) << "unfiltered";
+                // Unfiltered first after a copy kept as its tables alone.
+                poke(w, h, 3);
+                GXCopyTex(image.data(), GX_FALSE);
+                const std::vector<uint32_t> nearest = drawBack(wrap, wrap, GX_NEAR);
+                GXReleaseDecodedTexturesForHost();
+                EXPECT_EQ(nearest, drawBack(wrap, wrap, GX_NEAR)) << "unfiltered first";
             }
         }
     }

@@ -276,6 +276,24 @@ ModelFields PartModelFields(const PartModel& part, uint32_t shaderId, uint8_t fl
     return model;
 }
 
+// Each position of model less the same position of base (x, y and z; the
+// fourth kept), the two built alike.
+void SubtractPositions(ModelFields& model, const ModelFields& base)
+{
+    for (size_t m = 0; m < model.subModels.size() && m < base.subModels.size(); ++m) {
+        auto& shaders = model.subModels[m].shaders;
+        const auto& from = base.subModels[m].shaders;
+        for (size_t h = 0; h < shaders.size() && h < from.size(); ++h) {
+            for (size_t s = 0; s < shaders[h].strips.size() && s < from[h].strips.size(); ++s) {
+                auto& positions = shaders[h].strips[s].positions;
+                const auto& at = from[h].strips[s].positions;
+                for (size_t v = 0; v < positions.size() && v < at.size(); ++v)
+                    for (int c = 0; c < 3; ++c) positions[v][c] -= at[v][c];
+            }
+        }
+    }
+}
+
 // Strips in one shader, drawn by node's matrix when node is given.
 ModelFields StripsModel(uint32_t shaderId, std::vector<SubModelStripFields> strips, int32_t node, const float (&b)[6],
                         float units)
@@ -341,11 +359,15 @@ WriteStatus AddDemoPersonEntries(std::vector<ResourceEntry>& entries)
         const ModelFields model = PartModelFields(part, CalcResourceId(part.name), kWeldableFlag, 1.0f);
         if (WriteStatus s = AddModel(part.name, model, 0, entries); !s.Ok()) return s;
     }
-    // The face's morph targets: the head a little larger or smaller.
+    // The face's morph targets: the head a little larger or smaller. The
+    // engine adds a weighted target to the head's own positions, so each
+    // target holds how far every vertex moves, not where it ends up.
     const PartModel& head = PartModels().front();
+    const ModelFields rest = PartModelFields(head, CalcResourceId(head.name), kMorphTargetFlag, 1.0f);
     for (const std::string& name : HeadMorphTargetNames()) {
         const float scale = 1.0f + 0.04f * float(name.back() - '0' + 1) * (name.find("chin") != std::string::npos ? -1 : 1);
-        const ModelFields model = PartModelFields(head, CalcResourceId(head.name), kMorphTargetFlag, scale);
+        ModelFields model = PartModelFields(head, CalcResourceId(head.name), kMorphTargetFlag, scale);
+        SubtractPositions(model, rest);
         if (WriteStatus s = AddModel(name.c_str(), model, 0, entries); !s.Ok()) return s;
     }
 

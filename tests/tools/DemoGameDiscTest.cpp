@@ -46,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -478,6 +479,57 @@ TEST_F(DemoGameDiscTest, ThePeoplesBodiesHangOnTheAdultSkeleton)
     for (ERModel* model : held) _modelman.DelRef(model, DISABLE_CACHING);
     _characterman.DelRef(adult, DISABLE_CACHING);
     _characterman.Shutdown();
+    _modelman.Shutdown();
+}
+
+// Character creation adds a face target, weighted, to the head's own
+// positions: at full weight every one of the disc's targets moves the head's
+// vertices by a fraction of the head, never to twice where they were.
+TEST_F(DemoGameDiscTest, TheFaceMorphTargetsMoveTheHeadALittle)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    _modelman.Init("models");
+    ERModel* const head = _modelman.AddRef(EResourceManager::CalcId(demo_people::kHeadModelName));
+    ASSERT_NE(head, nullptr);
+    ASSERT_EQ(head->m_subModels.GetSize(), 1);
+    const ESubModelShader& base = head->m_subModels[0].m_subModelShaders[0];
+    ASSERT_GT(base.m_strips.GetSize(), 0);
+    // The head's size, the longest side of its box.
+    float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+    for (int32_t s = 0; s < base.m_strips.GetSize(); ++s) {
+        const auto* const p = static_cast<const float*>(base.m_strips[s].vertPositions);
+        for (uint32_t v = 0; v < base.m_strips[s].nPositions; ++v)
+            for (int c = 0; c < 3; ++c) {
+                lo[c] = std::min(lo[c], p[4 * v + c]);
+                hi[c] = std::max(hi[c], p[4 * v + c]);
+            }
+    }
+    const float size = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    ASSERT_GT(size, 0.0f);
+    for (const std::string& name : demo_people::HeadMorphTargetNames()) {
+        SCOPED_TRACE(name);
+        head->AllocateMorphTargetArray(1, 1);
+        ERModel* const target = head->RegisterCurrentBrowseMorphTarget(EResourceManager::CalcId(name.c_str()), 0);
+        ASSERT_NE(target, nullptr);
+        ASSERT_TRUE(head->SetCurrentBrowseMorphTargetWeight(0, 1.0f, 1.0f));
+        head->ResetStripsMorph();
+        head->ApplyLatticesToStripsMorph();
+        head->ApplyMorphTargetsToStripsMorph();
+        head->BuildDisplayListStripsMorph();
+        const ESubModelShader& morphed = head->m_subModels[0].m_subModelShaders[0];
+        ASSERT_EQ(morphed.m_stripsMorph.GetSize(), base.m_strips.GetSize());
+        float moved = 0.0f;
+        for (int32_t s = 0; s < base.m_strips.GetSize(); ++s) {
+            const auto* const from = static_cast<const float*>(base.m_strips[s].vertPositions);
+            const auto* const to = static_cast<const float*>(morphed.m_stripsMorph[s].vertPositions);
+            for (uint32_t v = 0; v < base.m_strips[s].nPositions; ++v)
+                for (int c = 0; c < 3; ++c) moved = std::max(moved, std::fabs(to[4 * v + c] - from[4 * v + c]));
+        }
+        EXPECT_GT(moved, 0.0f) << "the target changes the head";
+        EXPECT_LT(moved, 0.2f * size) << "the head stays about its size and place";
+        head->CleanMorphTargets(false);
+    }
+    _modelman.DelRef(head, DISABLE_CACHING);
     _modelman.Shutdown();
 }
 

@@ -11,10 +11,15 @@
 #include "target/game/level/EHouse.h"
 #include "target/game/level/EIObjectMan.h"
 #include "target/game/level/IVokInstance.h"
+#include "target/game/simulator/core/Family.h"
 #include "target/game/simulator/core/GameTime.h"
+#include "target/game/simulator/core/Neighbor.h"
+#include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/cSimulator.h"
 #include "target/game/simulator/object/InventoryItems.h"
 #include "target/game/simulator/object/cXPerson.h"
+#include "target/game/simulator/objectdata/Globs.h"
+#include "target/game/simulator/objectdata/ObjSelector.h"
 #include "target/game/simulator/utility/BString2.h"
 
 #include <cstdint>
@@ -105,6 +110,33 @@ void TraceFamilyTokens(const char* lead)
     ULMDbgTrace("%s: family tokens%s\n", lead, line.c_str());
 }
 
+// The selected family's members in its order, "first last" each, the
+// names their types give them.
+void TraceFamilyMembers(const char* lead)
+{
+    const Neighborhood* const hood = GetNeighborhood();
+    const Family* const family = hood ? hood->GetFamily(GameData::GetSelectedFamily()) : nullptr;
+    if (!family) {
+        ULMDbgTrace("%s: no selected family\n", lead);
+        return;
+    }
+    std::string line;
+    for (int32_t i = 0; i < family->CountMembers(); ++i) {
+        const FamilyMember* const member = family->GetIndexedMember(i);
+        const Neighbor* const n = member ? hood->FindNeighborByGUID(member->fGUID) : nullptr;
+        const ObjSelector* const type = n ? n->GetSelector() : nullptr;
+        if (!type) {
+            line += i == 0 ? " ?" : ", ?";
+            continue;
+        }
+        char first[64], last[64];
+        PrintableText(type->GetUserName(), first);
+        PrintableText(type->GetUserLastName(), last);
+        line += std::string(i == 0 ? " " : ", ") + first + " " + last;
+    }
+    ULMDbgTrace("%s: family %d of %d:%s\n", lead, int(family->GetNumber()), int(family->CountMembers()), line.c_str());
+}
+
 void TraceLivePlayAtEnd()
 {
     const ELiveMode* const live = GetGameData()->m_pLiveMode;
@@ -114,6 +146,7 @@ void TraceLivePlayAtEnd()
     ULMDbgTrace("live play: %d ticks since the lot started\n", int((sim ? sim->GetTicks() : 0) - s_startTick));
     TraceLot("live play");
     TraceFamilyTokens("live play");
+    TraceFamilyMembers("live play");
     if (const EVoksCam* const camera = GameData::GetPlayerCamera()) {
         const EVec3& eye = camera->GetEye();
         const EVec3& at = camera->GetTarget().m_vLookAt;

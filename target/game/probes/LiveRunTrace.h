@@ -4,7 +4,7 @@
 // game is saved (the funds and the clock it keeps, the lot's selected person
 // and drawables), and one at the end of a run that reached live play: the
 // clock, the ticks since the lot started, the selected person with their
-// head, the lot's drawables, the selected family's tokens and the player
+// head, the lot's drawables, the selected family's tokens and members and the player
 // camera's eye and look-at.
 // With --trace-actions, one line more as each interaction a person runs
 // starts, so what the interaction sets off can be timed against the frames.
@@ -25,6 +25,9 @@ void TraceLot(const char* lead);
 void TraceLivePlayAtEnd();
 // The selected family's token items, "id xcount" each; nothing without one.
 void TraceFamilyTokens(const char* lead);
+// "<lead>: family F of N: First Last, ..." for the selected family's members
+// (a member without a type shown as "?"), or "<lead>: no selected family".
+void TraceFamilyMembers(const char* lead);
 // Silent unless the program was started with --trace-actions.
 void TraceActionStart(int32_t personId, int32_t objectId, int16_t treeId);
 // A menu's pick queued on its person (name as text, its characters past

@@ -1,8 +1,9 @@
 # A new game whose family is made by the family script, on the demo disc in
 # lockstep: tools/input/dov-new-game.txt takes the real main menu's new game
 # into family creation, where -dovscript dov/new-person.txt names a person
-# and changes her shirt, its texture, her hair, a tattoo, her skin and a
-# slider on the stage, one line a frame once each change has loaded; done
+# and changes her shirt, its texture, her hair, a tattoo, her skin and the
+# torso and nose sliders on the stage, one line a frame once each change
+# has loaded; done
 # stores her with her portrait and the stage's closing slide show plays
 # before lot 1 loads. It checks the flow's trace, the portrait written as
 # out/portrait0.png, the stage, the show and live play in the frames, and
@@ -25,7 +26,7 @@ expect_lines("${text}" "${flow_pattern}" "the game flow took another way"
   "VOKS: state 1" "VOKS: state 200" "VOKS: state 2" "VOKS: state 3" "VOKS: state 4" "VOKS: state 5"
   "VOKS: state 6" "VOKS: state 7" "VOKS: state 8" "VOKS: state 9" "VOKS: state 10" "VOKS: state 12"
   "VOKS: state 11" "VOKS: back in state 12" "VOKS: state 13" "VOKS: state 18" "VOKS: back in state 13")
-if(NOT text MATCHES "dov script done at line 22: Ada Moss in slot 0\n")
+if(NOT text MATCHES "dov script done at line 24: Ada Moss in slot 0\n")
   message(FATAL_ERROR "the family script did not finish its person:\n${text}")
 endif()
 if(text MATCHES "dov script line")
@@ -36,6 +37,11 @@ if(NOT text MATCHES "VOKS: back in state 12 at frame [0-9]+ with 2\n")
 endif()
 if(NOT text MATCHES "live mode initialised at frame ")
   message(FATAL_ERROR "live play did not begin:\n${text}")
+endif()
+# A new game's family is made of the people created for it: lot 1 plays
+# the script's person alone, under the script's names.
+if(NOT text MATCHES "\nlive play: family 1 of 1: Ada Moss\n")
+  message(FATAL_ERROR "live play's family is not the script's person:\n${text}")
 endif()
 
 # The portrait: 32 x 32, upright: her dark hair at the top, her face below,
@@ -61,6 +67,9 @@ expect_colour(851 420,90 185 35 33 "her first shirt")
 expect_colour(851 420,30 217 177 141 "her first skin")
 expect_colour(951 420,90 217 177 141 "her next torso set, bare")
 expect_colour(1001 420,30 194 144 97 "her new skin")
+# The nose slider reshapes her head, which stays on her shoulders.
+expect_colour(1051 420,30 194 144 97 "her head after the nose slider")
+expect_colour(1101 420,30 194 144 97 "her head after the nose slider")
 expect_colour(1151 320,200 31 58 103 "the save question over the stage")
 expect_colour(1501 420,90 193 146 98 "her on the stage in the slide show")
 expect_colour(2501 100,300 135 40 24 "the boat in the show's closing fade")

@@ -245,6 +245,8 @@ void ECheats::Init(EGlobal& hub)
         vars.m_configSkipStartScreen = true;
     }
     if (testRun || hasArg("-enable_dialog_timeout")) vars.m_debugEnableModalDialogTimeout = true;
+    // Scripted runs reach the person editor without a cheats file.
+    if (hasArg("-enable_dov")) vars.m_dovEnable = true;
 
     m_bCheatsOn = false;
     EnableCheats();

@@ -446,7 +446,15 @@ void GameData::ReplaceVokData(int32_t neighborId, bool, int32_t nVokNum, int32_t
 {
     Neighbor* const n = FindEditedNeighbor(neighborId, nSlotIndex);
     if (!n || !m_pFamilyConstructData || nVokNum < 0 || nVokNum >= EFamilyConstructData::kNumSlots) return;
-    n->LoadFromCharacter(&m_pFamilyConstructData->m_vokCustomData[nVokNum]);
+    ENeighborhoodCustomChar& slot = m_pFamilyConstructData->m_vokCustomData[nVokNum];
+    n->LoadFromCharacter(&slot);
+    // A neighbour whose type has no description of its own would drop the
+    // edited looks and names: it takes a copy, and the names the game shows.
+    if (DovVokDescription* const description = slot.GetCustomVokDescription(); description && n->GetSelector()) {
+        SaveVokDescriptionToNeighbor(n, *description);
+        n->GetSelector()->SetUserName(description->GetFirstName());
+        n->GetSelector()->SetUserLastName(description->GetLastName());
+    }
 }
 
 void GameData::PrepCreateAFamilyData(int32_t family)

@@ -4,6 +4,8 @@
 // screens' requests.
 #include "target/game/statemachine/VoksMenuStates.h"
 
+#include "common/base/stdio/DbgTrace.h"
+#include "common/engine/core/FrameGlobals.h"
 #include "common/engine/core/HDDThread.h"
 #include "common/engine/resource/ERShader.h"
 #include "common/engine/resource/KindManagers.h"
@@ -15,7 +17,13 @@
 #include "target/game/app/OptionsRecon.h"
 #include "target/game/animation/AdultVokAnimator.h"
 #include "target/game/dov/CAFTarget.h"
+#include "target/game/probes/LiveRunTrace.h"
+#include "target/game/simulator/core/Family.h"
+#include "target/game/simulator/core/Neighbor.h"
+#include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/NghResFile.h"
+#include "target/game/simulator/objectdata/ObjSelector.h"
+#include "target/game/statemachine/FlowTrace.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/ui/core/UIDB.h"
@@ -28,6 +36,30 @@
 namespace {
 
 constexpr const char* kCreateAVokTiming = "CreateAVokBaseState::Update()";
+// The person data entry that keeps the archetype a person was made from.
+constexpr int32_t kArchetypePersonData = 48;
+
+// The people of the player's family as creation leaves them in the
+// neighbourhood, for the flow's trace: a scripted run sees who was stored.
+void TraceStoredFamily()
+{
+    if (!FlowTrace::IsOn()) return;
+    const Neighborhood* const hood = GetNeighborhood();
+    const Family* const family = hood ? hood->GetFamily(GetULMGlobals()->m_playerFamilyNumber) : nullptr;
+    if (!family) return;
+    for (int32_t i = 0; i < family->CountMembers(); ++i) {
+        const FamilyMember* const member = family->GetIndexedMember(i);
+        const Neighbor* const neighbor = member ? hood->FindNeighborByGUID(member->fGUID) : nullptr;
+        const ObjSelector* const type = neighbor ? neighbor->GetSelector() : nullptr;
+        if (!type) continue;
+        char first[64], last[64];
+        PrintableText(type->GetUserName(), first);
+        PrintableText(type->GetUserLastName(), last);
+        ULMDbgTrace("flow: frame %u family %d holds \"%s %s\" (neighbour %d), person data 48 = %d\n",
+                    unsigned(_framecount), int(family->GetNumber()), first, last, int(neighbor->GetID()),
+                    int(neighbor->GetNeighborPersonData(kArchetypePersonData)));
+    }
+}
 
 uint32_t CreationDatasetID()
 {
@@ -234,6 +266,7 @@ void CreateAVokBaseState::AnswerRequest()
                 DestroyCreationMemoryScreen();
                 ClearFreeplayUnlocked();
                 m_bAccepted = true;
+                TraceStoredFamily();
             } else if (result == 0) {
                 RestoreCreationScreen();
                 AcceptFlowRequest();

@@ -886,6 +886,29 @@ TEST_F(DOVTargetMorvoCommandTest, TheWardrobeWritesTheClothesOnBackAndOnDoneAsks
     Globs::pNeighborhood = savedHood;
 }
 
+TEST_F(DOVTargetMorvoCommandTest, ANeighbourWithoutADescriptionOfItsOwnStillTakesTheLooksAndTheNames)
+{
+    Slot(2).SetCustomVokDescription(new DovVokDescription(true));
+    Slot(2).SetNeighborId(77);
+    UIDB::UIDBSetInt("DOV_neighborID", 77);
+    ObjSelector type;
+    Neighborhood hood;
+    ASSERT_TRUE(hood.AddNeighbor(Neighbor(77, &type)));
+    Neighborhood* const savedHood = std::exchange(Globs::pNeighborhood, &hood);
+    M& e = Editor(1);
+    Edited()->TextureIndex(Character::kVOK_HAT_MORVO) = 3;
+    Edited()->SetFirstName(BString2(u"Ann"));
+    Edited()->SetLastName(BString2(u"Lee"));
+    e.SetVariable("CMU_Choice", "-1");
+    e.DialogYesNoSelectionCallback(0);
+    ASSERT_NE(type.GetVokDescription(), nullptr);
+    EXPECT_EQ(type.GetVokDescription()->GetTextureIndex(Character::kVOK_HAT_MORVO), 3);
+    EXPECT_EQ(type.GetUserName(), BString2(u"Ann"));
+    EXPECT_EQ(type.GetUserLastName(), BString2(u"Lee"));
+    m_made.reset();
+    Globs::pNeighborhood = savedHood;
+}
+
 TEST_F(DOVTargetMorvoCommandTest, WithTheFamilyScreenNoExitSavesAndTheBitsSayWhatToDo)
 {
     CAFTarget family(false);

@@ -5,6 +5,7 @@
 // waits while input is off: a dialog is open or the stage is reloading.
 #include "target/game/ui/targets/DOVTargetMorvo.h"
 
+#include "common/base/stdio/NumberRead.h"
 #include "common/base/stdio/Sprintf.h"
 #include "common/engine/resource/Dataset.h"
 #include "common/engine/resource/KindManagers.h"
@@ -23,7 +24,6 @@
 #include "target/game/ui/targets/K2YTarget.h"
 #include "target/game/ui/targets/TargetAnswers.h"
 
-#include <cstdlib>
 
 namespace {
 
@@ -112,10 +112,10 @@ void DOVTargetMorvo::SetVariable(const char* name, const char* value)
     if (varcmp(name, "CHT_Accept")) return OnArchetypeAccepted();
     if (varcmp(name, "DOV_nav")) return OnChildScreenClosed(value);
     if (varcmp(name, "CMU_rgKey")) return m_WiiMoteToGridInteractor.AddKey(value);
-    if (varcmp(name, "CMU_rgOffSetX")) return m_WiiMoteToGridInteractor.SetXOffset(std::atoi(value));
-    if (varcmp(name, "CMU_rgOffSetY")) return m_WiiMoteToGridInteractor.SetYOffset(std::atoi(value));
-    if (varcmp(name, "CMU_rgSizeX")) return m_WiiMoteToGridInteractor.SetSizeX(std::atoi(value));
-    if (varcmp(name, "CMU_rgSizeY")) return m_WiiMoteToGridInteractor.SetSizeY(std::atoi(value));
+    if (varcmp(name, "CMU_rgOffSetX")) return m_WiiMoteToGridInteractor.SetXOffset(AtoI(value));
+    if (varcmp(name, "CMU_rgOffSetY")) return m_WiiMoteToGridInteractor.SetYOffset(AtoI(value));
+    if (varcmp(name, "CMU_rgSizeX")) return m_WiiMoteToGridInteractor.SetSizeX(AtoI(value));
+    if (varcmp(name, "CMU_rgSizeY")) return m_WiiMoteToGridInteractor.SetSizeY(AtoI(value));
     if (varcmp(name, "CMU_Rollover")) return TargetRolloverRumble();
 }
 
@@ -124,7 +124,7 @@ void DOVTargetMorvo::SetVariable(const char* name, const char* value)
 void DOVTargetMorvo::OnButtonSelect(const char* value)
 {
     if (!GetHandleInput()) return;
-    const auto b = eDOVMenuButtons(std::atoi(value ? value : ""));
+    const auto b = eDOVMenuButtons(AtoI(value));
     switch (m_currentScreenState.screenName) {
         case DOV_GENDER_SCREEN:
             OnButtonSelect_GenderScreen(b);

@@ -71,7 +71,8 @@ foreach(xy IN LISTS portrait_points)
   string(REPLACE "," ";" point "${xy}")
   list(GET point 0 x)
   list(GET point 1 y)
-  # The texture keeps its bottom row first, as the portrait PNG's note says.
+  # The portrait texture keeps its bottom row first; portrait0.png is
+  # written turned upright.
   math(EXPR y "31 - ${y}")
   list(APPEND stored_points "${x},${y}")
 endforeach()

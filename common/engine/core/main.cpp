@@ -7,7 +7,7 @@
 //
 //   voks --disc DIR [--host DIR] [--nand DIR] [--png-every N] [--frames N] [--lockstep] [--input FILE]
 //        [--window] [--trace-anim] [--trace-actions] [--trace-flow] [--capture-frames FILE N,N,...]
-//        [--raster-threads N] [--nand-cut-write N]
+//        [--raster-threads N] [--nand-cut-write N] [--nand-full]
 //
 // DIR is the disc folder; --host names the folder developer outputs, the
 // shown frames (frame00001.png, ...) and the sound (audio.wav, the whole
@@ -34,8 +34,10 @@
 // on the console's thread alone), to the same pictures whatever N;
 // --nand-cut-write has the Nth write to the internal memory store only half
 // its bytes, the device gone from then on as after a power cut, so that a
-// save cut short can be played (platform/nand/NANDHost.h). The
-// engine's trace goes to standard output; outside lockstep the CPU time the
+// save cut short can be played, and --nand-full has it answer as a full
+// device (no room to create or grow a file, none in the space check), so
+// that a save that cannot be made can be played (platform/nand/NANDHost.h).
+// The engine's trace goes to standard output; outside lockstep the CPU time the
 // run took per frame goes to standard error at the end, and with a window how
 // many frames were shown, dropped and waited for.
 // Any other argument that does not begin with "--" (-nomovies, -lot 3,
@@ -116,6 +118,7 @@ struct Options {
     uint32_t pngEvery = 1;
     uint32_t rasterThreads = 0;  // one per core
     uint32_t nandCutWrite = 0;   // none
+    bool nandFull = false;
     bool lockstep = false;
     bool window = false;
 };
@@ -171,6 +174,8 @@ bool ParseOptions(int argc, char** argv, Options* options)
             if (!ParseCount(argv[++i], &options->rasterThreads)) return false;
         } else if (std::strcmp(argv[i], "--nand-cut-write") == 0 && i + 1 < argc) {
             if (!ParseCount(argv[++i], &options->nandCutWrite)) return false;
+        } else if (std::strcmp(argv[i], "--nand-full") == 0) {
+            options->nandFull = true;
         } else if (std::strcmp(argv[i], "--lockstep") == 0) {
             options->lockstep = true;
         } else if (std::strcmp(argv[i], "--window") == 0) {
@@ -270,7 +275,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: voks --disc DIR [--host DIR] [--nand DIR] [--png-every N] [--frames N] [--lockstep] "
                      "[--input FILE] [--window] [--trace-anim] [--trace-actions] [--trace-flow] "
-                     "[--capture-frames FILE N,N,...] [--raster-threads N] [--nand-cut-write N]\n");
+                     "[--capture-frames FILE N,N,...] [--raster-threads N] [--nand-cut-write N] [--nand-full]\n");
 #endif
         return 2;
     }
@@ -307,6 +312,7 @@ int main(int argc, char** argv)
     DVDSetRootForHost(options.disc);
     NANDSetRootForHost(nand.empty() ? nullptr : nand.c_str());
     if (options.nandCutWrite > 0) NANDCutWriteForTest(options.nandCutWrite);
+    if (options.nandFull) NANDSetNoSpaceForTest(true);
     OSSetHostFolder(options.host);
     if (options.host) VISetFrameSinkForHost(options.pngEvery);
     if (options.capture) GXCaptureFramesForHost(options.capture, options.captureCopies);

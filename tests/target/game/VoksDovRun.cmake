@@ -4,12 +4,14 @@
 # and changes her shirt, its texture, her hair, a tattoo, her skin and the
 # torso and nose sliders on the stage, one line a frame once each change
 # has loaded; done
-# stores her with her portrait and the stage's closing slide show plays
-# before lot 1 loads. It checks the flow's trace, the portrait written as
-# out/portrait0.png, the stage, the show and live play in the frames, and
-# writes the trace with a digest of every written file to TRACE for the
+# stores her with her portrait, the manager's question saves the family
+# and the stage's closing slide show plays before lot 1 loads. It checks
+# the flow's trace, the portrait written as out/portrait0.png, the save
+# written to out/nand (read back by SAVEPEOPLE), the stage, the save's
+# notes, the show and live play in the frames, and writes the trace with a
+# digest of every written file (the save among them) to TRACE for the
 # comparison of two runs.
-foreach(var VOKS DEMODISC DISC PNGPIXEL INPUT TRACE)
+foreach(var VOKS DEMODISC DISC PNGPIXEL SAVEPEOPLE INPUT TRACE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "VoksDovRun.cmake needs -D${var}=")
   endif()
@@ -19,7 +21,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/VoksGameTrace.cmake")
 
 make_demo_disc()
 run_voks(text rc -nomovies --input "${INPUT}" -dovscript dov/new-person.txt --host "${DISC}-frames"
-         --png-every 50 --frames 2800)
+         --png-every 50 --frames 2850)
 expect_exit_clean("${text}" "${rc}")
 set(flow_pattern "VOKS: (back in )?state [0-9]+")
 expect_lines("${text}" "${flow_pattern}" "the game flow took another way"
@@ -58,10 +60,58 @@ if(wide EQUAL 0)
   message(FATAL_ERROR "the portrait is wider than 32")
 endif()
 
+# The save the question's "yes" wrote, read with the game's own readers:
+# her record in the layout the game writes, under the script's names and
+# with what the script changed (the plain person has skin 0, hair and
+# torso set 1, no arm tattoo and both sliders at 0), her portrait of slot
+# 0 stored whole under her GUID, and family 1 made of her alone.
+set(portrait_points 16,4 16,6 16,14 8,30 2,2)
+set(stored_points "")
+foreach(xy IN LISTS portrait_points)
+  string(REPLACE "," ";" point "${xy}")
+  list(GET point 0 x)
+  list(GET point 1 y)
+  # The portrait texture keeps its bottom row first; portrait0.png is
+  # written turned upright.
+  math(EXPR y "31 - ${y}")
+  list(APPEND stored_points "${x},${y}")
+endforeach()
+execute_process(COMMAND "${SAVEPEOPLE}" "${DISC}-frames/nand" ${stored_points}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE saved ERROR_VARIABLE saved)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the family's save does not read back (${rc}):\n${saved}\n${text}")
+endif()
+if(NOT saved MATCHES "\nUser 1: guid (0x[0-9A-F]+), marker 0xFEED, layout 7, female \"Ada\" \"Moss\", portrait slot 0, skin 1\n")
+  message(FATAL_ERROR "the save holds no layout-7 record of the script's person:\n${saved}")
+endif()
+set(guid ${CMAKE_MATCH_1})
+if(saved MATCHES "\nUser 2:")
+  message(FATAL_ERROR "the save holds more people than the script made:\n${saved}")
+endif()
+if(NOT saved MATCHES "\nUser 1 wear: hair set 0, torso set 0 texture 0, arm tattoo 1, torso shape 800, nose 800\n")
+  message(FATAL_ERROR "the saved person does not wear what the script chose:\n${saved}")
+endif()
+if(NOT saved MATCHES "\nthmb 1: 2060 bytes, slot 0 of guid ${guid}, 32 x 32 read whole\n")
+  message(FATAL_ERROR "the save holds no whole portrait of her (${guid}):\n${saved}")
+endif()
+if(NOT saved MATCHES "\nfamily 1 \\(player's\\) \"[^\"]*\": 1 members ${guid}\n")
+  message(FATAL_ERROR "the saved family 1 is not her alone (${guid}):\n${saved}")
+endif()
+# The saved portrait is the one written as portrait0.png: the same colours
+# at each point.
+foreach(xy stored IN ZIP_LISTS portrait_points stored_points)
+  if(NOT saved MATCHES "\nthmb 1 at ${stored}: ([0-9]+) ([0-9]+) ([0-9]+) [0-9]+\n")
+    message(FATAL_ERROR "no colour of the saved portrait at ${stored}:\n${saved}")
+  endif()
+  png_pixel("${DISC}-frames/portrait0.png" ${xy} got)
+  expect_near("${got}" ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} "portrait0.png at ${xy} beside the save's")
+endforeach()
+
 # The stage: the person stands on the red boat under the family's camera,
 # first in her red shirt, then, as the script's changes load, without it,
 # then in her new skin; the manager's save question over the stage once she
-# is done, the slide show with her still aboard, then its closing fade.
+# is done, on "yes", then the note while it saves, the slide show with her
+# still aboard, then its closing fade.
 expect_colour(851 100,300 184 53 31 "the boat on the stage")
 expect_colour(851 420,90 185 35 33 "her first shirt")
 expect_colour(851 420,30 217 177 141 "her first skin")
@@ -71,13 +121,16 @@ expect_colour(1001 420,30 194 144 97 "her new skin")
 expect_colour(1051 420,30 194 144 97 "her head after the nose slider")
 expect_colour(1101 420,30 194 144 97 "her head after the nose slider")
 expect_colour(1151 320,200 31 58 103 "the save question over the stage")
+expect_colour(1151 320,232 207 160 30 "the question's highlighted \"yes\"")
+expect_colour(1351 450,240 31 58 103 "the saving note over the stage")
+expect_colour(1351 320,200 0 0 0 "the sky above the note, the question gone")
 expect_colour(1501 420,90 193 146 98 "her on the stage in the slide show")
 expect_colour(2501 100,300 135 40 24 "the boat in the show's closing fade")
 
 # Live play on lot 1: the sky and the ground, and the selected person bare
 # chested in her new skin, as she was made (the plain new game's has a red
 # shirt there).
-foreach(frame 2751 2801)
+foreach(frame 2801 2851)
   expect_colour(${frame} 320,40 61 91 129 "the sky in live play")
   expect_colour(${frame} 60,480 31 106 24 "the ground in live play")
   expect_colour(${frame} 320,300 140 109 75 "the selected person's torso in live play")

@@ -14,8 +14,10 @@
 // could give. A table hashed on the 18 bytes remembers the node last inserted
 // with each string; when it names a node still in a tree whose bytes equal the
 // new string, the new string takes that node's place without the walk. Runs,
-// repeated records and text, most of a save image, take that path. A stale or
-// colliding entry only sends the string down the walk.
+// repeated records and text, most of a save image, take that path. A stale,
+// colliding or missing entry only sends the string down the walk, so the
+// strings that follow one matched no longer than a literal, where hits are
+// rare, skip the table altogether.
 #include "common/engine/utility/LZSSCompressor.h"
 #include "common/base/core/ByteOrder.h"
 #include "common/engine/utility/LZSSWork.h"
@@ -87,6 +89,8 @@ private:
     uint16_t* exact = nullptr;
     int match_position = 0;
     int match_length = 0;
+    // The longest match the last insertion found.
+    int m_lastLength = F;
     int32_t codesize = 0;
 };
 
@@ -180,23 +184,29 @@ struct StringTail {
     const uint16_t* const dad = this->dad;
     const uint8_t* key = inSource ? inSource : &text[r];
     node[r].prefix = LoadBE32(key + 1);
-    uint16_t& known = exact[ExactSlot(key)];
-    const int q = known;
-    known = static_cast<uint16_t>(r);
-    // A node in the tree holds the string its position took from the source,
-    // unless that reaches back before the source's start.
-    const uint8_t* candidate = &text[q & (N - 1)];
-    if (inSource) {
-        const ptrdiff_t back = (r - q) & (N - 1);
-        candidate = back <= inSource - m_source ? inSource - back : candidate;
-    }
-    // One test for the whole hit, whose outcome follows the data: an empty
-    // entry reads a window string it then ignores.
-    if ((q != NIL) & (q != r) & (dad[q] != NIL) & SameString(key, candidate)) {
-        match_position = q;
-        match_length = F;
-        TakePlace(q, r);
-        return;
+    // After a string that matched at most THRESHOLD bytes the next one is
+    // seldom repeated whole: incompressible bytes, where the table would
+    // only cost its hash and a miss, so it is neither asked nor told.
+    if (m_lastLength > THRESHOLD) {
+        uint16_t& known = exact[ExactSlot(key)];
+        const int q = known;
+        known = static_cast<uint16_t>(r);
+        // A node in the tree holds the string its position took from the source,
+        // unless that reaches back before the source's start.
+        const uint8_t* candidate = &text[q & (N - 1)];
+        if (inSource) {
+            const ptrdiff_t back = (r - q) & (N - 1);
+            candidate = back <= inSource - m_source ? inSource - back : candidate;
+        }
+        // One test for the whole hit, whose outcome follows the data: an empty
+        // entry reads a window string it then ignores.
+        if ((q != NIL) & (q != r) & (dad[q] != NIL) & SameString(key, candidate)) {
+            match_position = q;
+            match_length = F;
+            m_lastLength = F;
+            TakePlace(q, r);
+            return;
+        }
     }
     // Once every node's string lies in the source, the walk reads them there;
     // only the first window's worth and the last few positions walk the
@@ -206,6 +216,7 @@ struct StringTail {
     } else {
         WalkWindow(r, key);
     }
+    m_lastLength = match_length;
 }
 
 void LZSSEncoder::WalkWindow(int r, const uint8_t* key)

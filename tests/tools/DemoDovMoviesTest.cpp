@@ -2,7 +2,8 @@
 // root and played by the movie host over a recording target: what each
 // reads and reports once loaded, its picture slots for the host, the
 // cells' and sliders' focus and presses writing the variables the editor
-// and the screens' targets take, and cancel.
+// and the screens' targets take, and cancel; the editor's screen deaf while
+// the editor takes no input.
 #include "target/game/ui/core/UIMovieProtocol.h"
 #include "tests/tools/ScreenMovieWorld.h"
 #include "tools/DemoDovMovies.h"

@@ -1,7 +1,8 @@
 // The person editor's exits: back to the family screen, which takes the
 // person itself; into the memory-card save step; or straight back to the
 // game. Saving writes the person of an editor slot into the game data's
-// family-construct slot and from there into the neighbourhood.
+// family-construct slot and from there into the neighbourhood. The
+// wardrobe's ways out are traced under --trace-flow.
 #include "target/game/ui/targets/DOVTargetMorvo.h"
 
 #include "common/base/stdio/DbgTrace.h"

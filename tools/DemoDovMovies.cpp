@@ -49,6 +49,21 @@ ScreenMovieBox DovPanel(const std::string& code)
     return {code + "_panel", {10.0f, 8.0f}, 620.0f, 432.0f, kDemoScreenBoxColour};
 }
 
+// Every frame: the editor's "DOV_AllowInput" decides whether the screen
+// takes presses. While the editor has input off (its questions up over the
+// screen), the root makes the screen deaf, so the dialog, loaded after it,
+// gets the select key the screen's keys would otherwise take first; the
+// root is told only when the answer changes.
+std::string CMUAllowInputListing()
+{
+    using namespace screen_listing;
+    const std::string allow = GetVar("extern") + GetMember("DOV_AllowInput");
+    return GetVar("_level0") + GetMember("quiet") + GetMember("CMUh") + " Not\n Not\n" + allow + Push(Quoted("0")) +
+           " Equals2\n Equals2\n BranchIfTrue cmuInputKept\n" + allow + Push(Quoted("CMU") + " " +
+           Quoted("SetHandlesInput") + " i:3") + GetVar("_level0") + Push(Quoted("cmdProc")) +
+           " CallMethod\n Pop\n cmuInputKept:\n";
+}
+
 }  // namespace
 
 ScreenMovieTable DemoCMUTable()
@@ -74,6 +89,7 @@ ScreenMovieTable DemoCMUTable()
     ScreenMovieFunction hide{"cmuHide", 0, "CMU_HideCallback"};
     hide.screenVisible = 0;
     t.functions = {refresh, hide};
+    t.everyFrame = CMUAllowInputListing();
     return t;
 }
 

@@ -7,7 +7,9 @@
 // left and right arrows "CMU_ArrowOption" "-1" and "1". Once loaded it
 // reads "CMU_init_choices". The editor's "cmuRefresh" (its kind string and
 // highlighted button) shows the screen and answers "CMU_RefreshCallback";
-// "cmuHide" hides it and answers "CMU_HideCallback".
+// "cmuHide" hides it and answers "CMU_HideCallback". While the editor
+// answers "DOV_AllowInput" with "0" the screen takes no presses, and a
+// dialog over it has them.
 //
 // The clothing grid: sixteen cells in four rows of four ("b0_0" ...
 // "b3_3"), each the cell's picture slot ("CGR_item00" ...) over its plate;

@@ -2,9 +2,12 @@
 // root and played by the movie host over a recording target: what each
 // reads and reports once loaded, its picture slots for the host, the
 // cells' and sliders' focus and presses writing the variables the editor
-// and the screens' targets take, and cancel.
+// and the screens' targets take, and cancel; the editor's screen deaf while
+// the editor takes no input.
+#include "target/game/ui/core/UIMovieProtocol.h"
 #include "tests/tools/ScreenMovieWorld.h"
 #include "tools/DemoDovMovies.h"
+#include "tools/DemoScreenMovies.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +52,39 @@ TEST_F(DemoDovMoviesTest, TheEditorsButtonsWriteTheHighlightAndTheChoiceTheArrow
     Call("cmuRefresh", {"22220", "3"});
     Frames(2);
     EXPECT_TRUE(WasSet("CMU_RefreshCallback"));
+}
+
+// The editor's questions come up over its screen, loaded after it: while
+// the editor answers "DOV_AllowInput" with "0" the screen takes no key, so
+// the dialog has the select; once input is back the screen has it again.
+TEST_F(DemoDovMoviesTest, WhileTheEditorTakesNoInputItsScreenLeavesTheSelectToTheDialogOverIt)
+{
+    KelAuxWorld::SetUp();
+    std::vector<BigMemberFile> cmu, g2d;
+    ASSERT_TRUE(BuildDemoCMUFiles("CMU", cmu).Ok());
+    ASSERT_TRUE(BuildDemoG2DFiles("G2D", g2d).Ok());
+    ASSERT_NO_FATAL_FAILURE(StartScreens({KelAuxFlashEntry("CMU", cmu), KelAuxFlashEntry("G2D", g2d)},
+                                         {{"CMU_exists", "loaded"}, {"G2D_exists", "loaded"}}));
+    Command(kUICmdLoadCustomScreen, "CMU");
+    Frames(4);
+    Press(KelInputType_Down);
+    Command(kUICmdLoadWidget, "<scr><scid>G2D</scid></scr>");
+    m_host->answers["DOV_AllowInput"] = "0";
+    Frames(4);
+
+    m_host->sets.clear();
+    Press(KelInputType('x'));
+    Press(KelInputType_Left);
+    EXPECT_TRUE(WasSet("G2D_X_BUTTON"));
+    EXPECT_TRUE(Written("CMU_Choice").empty());
+    EXPECT_TRUE(Written("CMU_ArrowOption").empty());
+
+    Command(kUICmdRemoveScreen, "G2D");
+    m_host->answers["DOV_AllowInput"] = "1";
+    Frames(2);
+    m_host->sets.clear();
+    Press(KelInputType('x'));
+    EXPECT_EQ(Written("CMU_Choice"), std::vector<std::string>{"1"}) << "the button the first push gave the focus";
 }
 
 TEST_F(DemoDovMoviesTest, TheGridReadsItsCountFillsEachCellAndWritesTheHighlightTheChoiceAndCancel)

@@ -1,9 +1,12 @@
 // The person editor's exits: back to the family screen, which takes the
 // person itself; into the memory-card save step; or straight back to the
 // game. Saving writes the person of an editor slot into the game data's
-// family-construct slot and from there into the neighbourhood.
+// family-construct slot and from there into the neighbourhood. The
+// wardrobe's ways out are traced under --trace-flow.
 #include "target/game/ui/targets/DOVTargetMorvo.h"
 
+#include "common/base/stdio/DbgTrace.h"
+#include "common/engine/core/FrameGlobals.h"
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/dov/DovVokRenderer.h"
 #include "target/game/dov/DovVokState.h"
@@ -16,10 +19,13 @@
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/objectdata/Commander.h"
+#include "target/game/simulator/objectdata/ObjSelector.h"
+#include "target/game/statemachine/FlowTrace.h"
 #include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/core/UIDB.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -51,6 +57,54 @@ void SaveNeighborhood()
     if (hood && GetNghResFile()) hood->Save(GetNghResFile(), GetSaveFileVersion());
 }
 
+// What a person wears, for the flow's trace: each dressed part's clothing
+// set and texture, by the part's name.
+std::string ClothesText(const DovVokDescription* description)
+{
+    if (!description) return "nothing";
+    std::string text;
+    for (int32_t i = 0; i < description->GetNumBodyParts(); ++i) {
+        const VokBodyPart* const part = description->GetBodyPartByIndex(uint8_t(i));
+        const char* const set = part ? part->GetClothingSetName() : "";
+        if (!set[0]) continue;
+        if (!text.empty()) text += ", ";
+        text += std::string(description->GetBodyPartName(part->GetType())) + " " + set;
+        if (const char* const texture = part->GetTextureVariationName(); texture[0]) text += std::string("/") + texture;
+    }
+    return text.empty() ? "nothing" : text;
+}
+
+// The family-construct slot of the neighbour the wardrobe dresses
+// ("DOV_neighborID"); the first slot when none holds them.
+int32_t WardrobeSlot(const EFamilyConstructData& family)
+{
+    const int32_t neighbour = UIDB::UIDBGetInt("DOV_neighborID");
+    for (int32_t i = 0; i < EFamilyConstructData::kNumSlots; ++i)
+        if (family.m_vokCustomData[i].GetNeighborId() == neighbour) return i;
+    return 0;
+}
+
+// The wardrobe's way out, for the flow's trace: the clothes the editor
+// wrote, what the neighbour holds once they are written, and the request
+// the editor posts.
+void TraceWardrobeExit(int32_t request)
+{
+    if (!FlowTrace::IsOn()) return;
+    const EFamilyConstructData* const family = GetGameData()->m_pFamilyConstructData;
+    const DovVokDescription* const written =
+        family ? family->m_vokCustomData[WardrobeSlot(*family)].GetCustomVokDescription() : nullptr;
+    const int32_t neighbourId = UIDB::UIDBGetInt("DOV_neighborID");
+    const Neighborhood* const hood = GetNeighborhood();
+    const Neighbor* const neighbour = hood ? hood->FindNeighborByID(neighbourId) : nullptr;
+    const ObjSelector* const type = neighbour ? neighbour->GetSelector() : nullptr;
+    const unsigned frame = unsigned(_framecount);
+    ULMDbgTrace("flow: frame %u wardrobe writes the clothes of neighbour %d: %s\n", frame, int(neighbourId),
+                ClothesText(written).c_str());
+    ULMDbgTrace("flow: frame %u neighbour %d holds the clothes: %s\n", frame, int(neighbourId),
+                ClothesText(type ? type->GetVokDescription() : nullptr).c_str());
+    ULMDbgTrace("flow: frame %u wardrobe requests %d\n", frame, int(request));
+}
+
 }  // namespace
 
 void DOVTargetMorvo::BackoutAndShutdown(bool saveBeforeQuit)
@@ -66,6 +120,7 @@ void DOVTargetMorvo::BackoutAndShutdown(bool saveBeforeQuit)
     // Backing out of the wardrobe keeps the clothes all the same.
     if (Mode() == kModeWardrobe) SaveDOVDataToNeighborhood();
     StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_FREEPLAY_MANAGER);
+    if (Mode() == kModeWardrobe) TraceWardrobeExit(StateMachineFlow::GAMESTATE_FREEPLAY_MANAGER);
 }
 
 void DOVTargetMorvo::GotoGame()
@@ -74,6 +129,7 @@ void DOVTargetMorvo::GotoGame()
     if (!SaveDOVDataToNeighborhood()) return GobackAndRestore();
     StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_MEMORY_TARGET);
     SetHandleInput(false);
+    if (Mode() == kModeWardrobe) TraceWardrobeExit(StateMachineFlow::GAMESTATE_MEMORY_TARGET);
 }
 
 void DOVTargetMorvo::GobackAndRestore()
@@ -125,12 +181,7 @@ void DOVTargetMorvo::SaveVokToFamilySlot(int32_t nVokNum)
         if (nVokNum < 0 || nVokNum >= EFamilyConstructData::kNumSlots) return;
         s = nVokNum;
     } else if (mode == kModeWardrobe || mode == kModeNpcWardrobe) {
-        const int32_t neighbour = UIDB::UIDBGetInt("DOV_neighborID");
-        for (int32_t i = 0; i < EFamilyConstructData::kNumSlots; ++i) {
-            if (family->m_vokCustomData[i].GetNeighborId() != neighbour) continue;
-            s = i;
-            break;
-        }
+        s = WardrobeSlot(*family);
     }
     ENeighborhoodCustomChar& slot = family->m_vokCustomData[s];
     slot.SetVokInSlot(true);

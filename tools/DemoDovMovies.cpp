@@ -4,6 +4,7 @@
 #include "target/game/ui/targets/DOVArchetypeTarget.h"
 #include "target/game/ui/targets/DOVGridTarget.h"
 #include "target/game/ui/targets/DOVTargetMorvo.h"
+#include "tools/DemoCMUCaptions.h"
 #include "tools/DemoPictures.h"
 #include "tools/DemoScreenMovies.h"
 #include "tools/TextureWriter.h"
@@ -74,6 +75,7 @@ ScreenMovieTable DemoCMUTable()
     ScreenMovieFunction hide{"cmuHide", 0, "CMU_HideCallback"};
     hide.screenVisible = 0;
     t.functions = {refresh, hide};
+    AddDemoCMUCaptions(t);
     return t;
 }
 

@@ -250,7 +250,7 @@ private:
         const auto add = [&keys](const char* key) {
             if (key && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
         };
-        for (const DovCaptionScreen& screen : DovCaptionScreens())
+        for (const DovCaptionScreen& screen : kDovCaptionScreens)
             for (const DovCaptionRow& row : screen.rows) add(row.key);
         add(kDovDesignTitleKey);
         for (const char* key : kDovDesignOptionKeys) add(key);

@@ -108,8 +108,8 @@ std::vector<UIStringEntry> DemoCMUCaptionRows(const std::vector<UIStringEntry>& 
 {
     std::vector<UIStringEntry> rows;
     for (UIStringEntry& row : CaptionTexts()) {
-        const bool there = std::any_of(present.begin(), present.end(),
-                                       [&row](const UIStringEntry& p) { return p.name == row.name; });
+        const bool there =
+            std::any_of(present.begin(), present.end(), [&row](const UIStringEntry& p) { return p.name == row.name; });
         if (!there) rows.push_back(std::move(row));
     }
     return rows;

@@ -271,7 +271,6 @@ private:
     void GetLocalizable_FashionDesignScreen(const char* name, char16_t* text);
 
 public:
-
     bool HasCharacterInSlot(int32_t slot) const { return m_nFlags.testFlag(SlotBit(slot)); }
     void SetHasCharacterInSlot(int32_t slot, bool on) { m_nFlags.setFlag(SlotBit(slot), on); }
     // Null for a slot outside the family.

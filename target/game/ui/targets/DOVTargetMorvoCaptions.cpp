@@ -94,15 +94,14 @@ uint32_t DOVTargetMorvo::GetLocalizable_SubScreen(const char* name, char16_t* te
     char counter[kCounterSize];
     switch (row->text) {
         case DovCaptionRow::kSkinColourCounter:
-            Snprintf(counter, kCounterSize, "%d/%d", description ? description->GetSkinColor() + 1 : 1,
-                     description ? int32_t(DovVokDescription::kNumSkinColors) : 1);
+        case DovCaptionRow::kBodyTypeCounter: {
+            const bool skin = row->text == DovCaptionRow::kSkinColourCounter;
+            const int32_t current = !description ? 0 : skin ? description->GetSkinColor() : description->GetBodyType();
+            const int32_t count = !description ? 1 : skin ? DovVokDescription::kNumSkinColors : kNumBodyTypes;
+            Snprintf(counter, kCounterSize, "%d/%d", current + 1, count);
             Widen(counter, text);
             break;
-        case DovCaptionRow::kBodyTypeCounter:
-            Snprintf(counter, kCounterSize, "%d/%d", description ? description->GetBodyType() + 1 : 1,
-                     description ? kNumBodyTypes : 1);
-            Widen(counter, text);
-            break;
+        }
         case DovCaptionRow::kKey:
             DovTextCopy(EGlobal::GetNewUIString(row->key, nullptr), text);
             break;
@@ -151,7 +150,8 @@ void DOVTargetMorvo::PrintCurrentAndMaxOptionString(char* outputStr, int32_t cur
     const bool styled = focusIn({30, 31, 40, 41, 42});
     int32_t c = 0, m = 0;
     if (textured || hair || styled) {
-        const VokBodyPart* const part = description->GetBodyPart(eBodyPart(ConvertPartUIFocusToBodyPart(curPartUIFocus)));
+        const VokBodyPart* const part =
+            description->GetBodyPart(eBodyPart(ConvertPartUIFocusToBodyPart(curPartUIFocus)));
         if (part && texture) {
             c = part->GetTextureIndex();
             m = part->GetNumPossibleTextureVariations();

@@ -54,7 +54,8 @@ protected:
         UIDB::UIDBSetInt("DOV_mode", mode);
         m_made = std::make_unique<M>(true);
         M& e = *m_made;
-        e.GetCharacterSlot(0)->HandleEventInitCharacter(DovEventInitCharacter(DovVokDescription(male), false, 0, false));
+        e.GetCharacterSlot(0)->HandleEventInitCharacter(
+            DovEventInitCharacter(DovVokDescription(male), false, 0, false));
         e.OverlayNewFlashScreen(M::DOV_MAIN_SCREEN, 0);
         if (screen != M::DOV_MAIN_SCREEN) e.OverlayNewFlashScreen(screen, 0);
         ClearSlots();
@@ -84,7 +85,8 @@ protected:
     {
         std::string held;
         for (const char* slot : kSlots)
-            if (const UI2DEntry* const e = Slot(slot)) held += std::string(slot) + "=" + std::to_string(e->shaderId) + " ";
+            if (const UI2DEntry* const e = Slot(slot))
+                held += std::string(slot) + "=" + std::to_string(e->shaderId) + " ";
         return held;
     }
     static std::string Picture(const char* slot, uint32_t icon)
@@ -142,12 +144,13 @@ TEST_F(DOVTargetMorvoCaptionsTest, EachSubScreenAnswersItsKeyAndInstallsItsPictu
         {M::DOV_FASHION_BOTTOM_SCREEN, 0, true, "CMU_button_00", "dov_body_pants", "CMU_buttonIcon00", 0xF1397628u},
         {M::DOV_FASHION_BOTTOM_SCREEN, 0, false, "CMU_button_00", "dov_body_pants_skirts", "CMU_buttonIcon00",
          0xF1397628u},
-        {M::DOV_FASHION_ACCESSORIES_SCREEN, 0, false, "CMU_button_01", "dov_acc_waist", "CMU_buttonIcon01", 0x84CD099Eu},
+        {M::DOV_FASHION_ACCESSORIES_SCREEN, 0, false, "CMU_button_01", "dov_acc_waist", "CMU_buttonIcon01",
+         0x84CD099Eu},
         {M::DOV_FASHION_ACCESSORIES_SCREEN, 0, false, "CMU_button_03", "dov_done", nullptr, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "screen " << c.screen << ", mode " << c.mode << (c.male ? ", man " : ", woman ")
-                                        << c.name);
+        SCOPED_TRACE(testing::Message() << "screen " << c.screen << ", mode " << c.mode
+                                        << (c.male ? ", man " : ", woman ") << c.name);
         Editor(c.mode, c.screen, c.male);
         EXPECT_EQ(Text(c.name), Wide(c.key));
         EXPECT_EQ(Pictures(), Picture(c.slot, c.icon));
@@ -163,8 +166,8 @@ TEST_F(DOVTargetMorvoCaptionsTest, EachSubScreenAnswersItsKeyAndInstallsItsPictu
 
 TEST_F(DOVTargetMorvoCaptionsTest, TheNameScreenAndTheOtherScreensWithoutATableAnswerEveryNameEmpty)
 {
-    for (const M::eScreenName screen : {M::DOV_NAME_SCREEN, M::DOV_BODY_FACIALFEATURE_SCREEN, M::DOV_ARCHETYPE_SCREEN,
-                                        M::DOV_PERSONALITY_SCREEN}) {
+    for (const M::eScreenName screen :
+         {M::DOV_NAME_SCREEN, M::DOV_BODY_FACIALFEATURE_SCREEN, M::DOV_ARCHETYPE_SCREEN, M::DOV_PERSONALITY_SCREEN}) {
         Editor(0, screen, true);
         for (const char* name : kDovCaptionNames) EXPECT_EQ(Text(name), u"") << screen << " " << name;
         EXPECT_EQ(Pictures(), "") << screen;

@@ -3,11 +3,10 @@
 // chosen, and seven face tattoos, tattoo 4's picture a
 // texture the texture manager holds, tattoo 5 with none; a woman with no
 // face tattoo), every text the screens and the editor's captions ask under
-// its own key, the editor's
-// seventeen grid shaders (one pass each) in the shader manager, a screen
-// manager on the hub, the player's controller for the filters, and a
-// mediator with one state listener, the person editor as its navigation
-// target and a stage renderer. The calls the screens make of the movies
+// its own key, the editor's seventeen grid shaders (one pass each) in the
+// shader manager, a screen manager on the hub, the player's controller for
+// the filters, and a mediator with one state listener, the person editor
+// as its navigation target and a stage renderer. The calls the screens make of the movies
 // are heard; the sounds they play are recorded.
 #pragma once
 

@@ -7,6 +7,7 @@
 #include "target/game/statemachine/LanguageSel.h"
 #include "target/game/statemachine/StartScreenStateMachine.h"
 #include "tools/DatasetWriter.h"
+#include "tools/DemoCMUCaptions.h"
 #include "tools/DemoDovMovies.h"
 #include "tools/DemoCatalogueMovies.h"
 #include "tools/DemoCraftingMovie.h"
@@ -222,6 +223,7 @@ WriteStatus AddInterfaceTexts(std::vector<ResourceEntry>& entries)
     for (UIStringEntry& row : DemoDovRows()) rows.push_back(std::move(row));
     for (UIStringEntry& row : DemoCatalogueRows()) rows.push_back(std::move(row));
     for (UIStringEntry& row : DemoCraftingRows()) rows.push_back(std::move(row));
+    for (UIStringEntry& row : DemoCMUCaptionRows(rows)) rows.push_back(std::move(row));
     AddNewUIStringsTable(texts, rows);
     AddUIStringTable(texts, "MemCardStrings", DemoMemCardRows());
     std::vector<UIStringEntry> pda = DemoOptionsPDARows();

@@ -4,6 +4,7 @@
 #include "target/game/ui/targets/DOVArchetypeTarget.h"
 #include "target/game/ui/targets/DOVGridTarget.h"
 #include "target/game/ui/targets/DOVTargetMorvo.h"
+#include "tools/DemoCMUCaptions.h"
 #include "tools/DemoPictures.h"
 #include "tools/DemoScreenMovies.h"
 #include "tools/TextureWriter.h"
@@ -90,6 +91,7 @@ ScreenMovieTable DemoCMUTable()
     hide.screenVisible = 0;
     t.functions = {refresh, hide};
     t.everyFrame = CMUAllowInputListing();
+    AddDemoCMUCaptions(t);
     return t;
 }
 

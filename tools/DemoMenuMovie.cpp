@@ -1,6 +1,7 @@
 #include "tools/DemoMenuMovie.h"
 
 #include "target/game/kelauxpculmgl/KelAuxGeoLayout.h"
+#include "tools/DemoCMUCaptions.h"
 #include "tools/DemoDovMovies.h"
 #include "tools/DemoCraftingMovie.h"
 #include "tools/DemoFoodMovie.h"
@@ -303,6 +304,7 @@ WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddFlashes("CPR", BuildDemoCPRFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddFlashes("CHT", BuildDemoCHTFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoDovPictures(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoCMUCaptionPictures(entries); !s.Ok()) return s;
     // The build screens: the heads-up display, the catalogue, the sections
     // menu and their pictures.
     if (WriteStatus s = AddFlashes("BBH", BuildDemoBBHFiles, entries); !s.Ok()) return s;

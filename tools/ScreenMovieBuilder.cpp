@@ -485,6 +485,17 @@ WriteStatus BuildScreenMovieFiles(const ScreenMovieTable& t, std::vector<BigMemb
             ask += taking == 0 ? " BranchAlways " + turn + "2\n " + turn + "1:\n" : " " + turn + "2:\n";
         }
     }
+    // A field asks only when its text differs from the one it last drew,
+    // so asking twice before a draw would ask nothing: a screen asks at
+    // most once a frame, and one that asks again as it is shown asks
+    // nothing while it is hidden.
+    if (!ask.empty()) {
+        const bool showsAgain = std::any_of(t.functions.begin(), t.functions.end(),
+                                            [](const ScreenMovieFunction& f) { return f.screenVisible == 1; });
+        std::string guard = ScreenGet(t.code, "askTick") + " GetTimer\n Equals2\n BranchIfTrue askSkip\n";
+        if (showsAgain) guard += ScreenGet(t.code, "_visible") + " Not\n BranchIfTrue askSkip\n";
+        ask = guard + ScreenSet(t.code, "askTick", " GetTimer\n") + ask + " askSkip:\n";
+    }
     const std::string askAgainName = t.code + "AskAgain";
     const std::string askAgain =
         ask.empty() ? ""

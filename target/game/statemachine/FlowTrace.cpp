@@ -70,4 +70,14 @@ void Dialog(const char* owner, const char* body, const char* const* rows, int32_
     ULMDbgTrace("flow: frame %u %s shows %s\n", unsigned(_framecount), owner ? owner : "?", what.c_str());
 }
 
+void Caption(const char* name, const char* text, uint32_t icon)
+{
+    if (!IsOn()) return;
+    if (icon == 0)
+        ULMDbgTrace("flow: frame %u %s \"%s\"\n", unsigned(_framecount), name ? name : "?", text ? text : "");
+    else
+        ULMDbgTrace("flow: frame %u %s \"%s\" icon 0x%08X\n", unsigned(_framecount), name ? name : "?",
+                    text ? text : "", unsigned(icon));
+}
+
 }  // namespace FlowTrace

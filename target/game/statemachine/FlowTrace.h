@@ -4,7 +4,8 @@
 // that stalls shows the stage it waits in; so is each flow request the
 // level and the main menu are asked for, each screen a target loads or
 // lets go, the values the memory-card manager is handed and hands back,
-// and each dialog the memory-card screens put up.
+// each dialog the memory-card screens put up, and each caption the person
+// editor's movie asks.
 // Application thread only.
 #pragma once
 
@@ -30,5 +31,8 @@ void Value(const char* name, int32_t value);
 // A memory-card dialog owner puts up, by its body's key, or by its rows'
 // keys (count of rows, null entries skipped) when its text has no key.
 void Dialog(const char* owner, const char* body, const char* const* rows, int32_t count);
+// A caption a movie asked by name and the text it was answered, with the
+// picture installed with it (0 for none).
+void Caption(const char* name, const char* text, uint32_t icon);
 
 }  // namespace FlowTrace

@@ -68,6 +68,7 @@ DOVTargetMorvo::DOVTargetMorvo(bool skipUI)
     m_nFlags.setFlag(kFlagConstructed);
     m_CursorTracker.SetEdgeFuzziness(kEdgeFuzziness);
     InstallCommands();
+    InstallCaptionNames();
     InitializeToScreen(m_currentScreenState, DOV_GENDER_SCREEN);
     m_nFlags.clearMask(kClearedAtConstruction);
     Init(skipUI);
@@ -389,11 +390,6 @@ void DOVTargetMorvo::AddBonusClothingItem(int32_t cheat)
 }
 
 // ---- The movie's side
-
-char16_t* DOVTargetMorvo::GetLocalizable(const char*)
-{
-    return nullptr;
-}
 
 void DOVTargetMorvo::GotoInitialScreen()
 {

@@ -254,6 +254,23 @@ public:
     bool SaveDOVDataToNeighborhood();
     void SaveVokToFamilySlot(int32_t nVokNum);
 
+    // ---- The captions and their pictures (DOVTargetMorvoCaptions.cpp).
+    // The counter beside a design option's arrows, "%d/%d" in outputStr's
+    // 32 characters, for the part focus of the sub-screen the design screen
+    // was opened from; what it shows becomes the highlighted position's
+    // fashion choice.
+    void PrintCurrentAndMaxOptionString(char* outputStr, int32_t curPartUIFocus, int32_t suboptionNum);
+    // 0 outside the seven choices.
+    int32_t GetCurrentFashionChoice(int32_t i) const;
+
+private:
+    void InstallCaptionNames();
+    // The current sub-screen's text of name into text; the icon installed
+    // with it, 0 for none.
+    uint32_t GetLocalizable_SubScreen(const char* name, char16_t* text);
+    void GetLocalizable_FashionDesignScreen(const char* name, char16_t* text);
+
+public:
     bool HasCharacterInSlot(int32_t slot) const { return m_nFlags.testFlag(SlotBit(slot)); }
     void SetHasCharacterInSlot(int32_t slot, bool on) { m_nFlags.setFlag(SlotBit(slot), on); }
     // Null for a slot outside the family.

@@ -2,11 +2,11 @@
 // tables (a man's torso sets, two of them offered while an archetype is
 // chosen, and seven face tattoos, tattoo 4's picture a
 // texture the texture manager holds, tattoo 5 with none; a woman with no
-// face tattoo), every text the screens ask under its own key, the editor's
-// seventeen grid shaders (one pass each) in the shader manager, a screen
-// manager on the hub, the player's controller for the filters, and a
-// mediator with one state listener, the person editor as its navigation
-// target and a stage renderer. The calls the screens make of the movies
+// face tattoo), every text the screens and the editor's captions ask under
+// its own key, the editor's seventeen grid shaders (one pass each) in the
+// shader manager, a screen manager on the hub, the player's controller for
+// the filters, and a mediator with one state listener, the person editor
+// as its navigation target and a stage renderer. The calls the screens make of the movies
 // are heard; the sounds they play are recorded.
 #pragma once
 
@@ -31,6 +31,7 @@
 #include "target/game/ui/core/UISingletons.h"
 #include "target/game/ui/targets/CURTarget.h"
 #include "target/game/ui/targets/DOVTargetMorvo.h"
+#include "target/game/ui/targets/DOVTargetMorvoCaptions.h"
 #include "tests/target/game/dov/DovWorld.h"
 #include "tests/target/game/ui/targets/G2DMovie.h"
 #include "tools/ShaderWriter.h"
@@ -38,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -243,6 +245,14 @@ private:
             const std::string base = std::string("dov_arch_") + archetype;
             keys.insert(keys.end(), {base + "_m", base + "_f", base + "_desc"});
         }
+        // Every key the editor's captions name.
+        const auto add = [&keys](const char* key) {
+            if (key && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+        };
+        for (const DovCaptionScreen& screen : kDovCaptionScreens)
+            for (const DovCaptionRow& row : screen.rows) add(row.key);
+        add(kDovDesignTitleKey);
+        for (const char* key : kDovDesignOptionKeys) add(key);
         return keys;
     }
     static std::vector<std::string> PDAKeys()

@@ -1,0 +1,183 @@
+// The person editor's captions: the texts its movie asks by name, the
+// pictures installed as they are asked, and the option counters beside the
+// arrows. A text is composed in the scratch block and answered as an exact
+// copy; a counter is formatted into 32 characters before it is widened.
+#include "target/game/ui/targets/DOVTargetMorvoCaptions.h"
+
+#include "common/base/stdio/NumberRead.h"
+#include "common/base/stdio/Sprintf.h"
+#include "target/game/dov/DovVokDescription.h"
+#include "target/game/dov/VokBodyPart.h"
+#include "target/game/hub/EGlobal.h"
+#include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
+#include "target/game/statemachine/FlowTrace.h"
+#include "target/game/ui/targets/DOVGridTarget.h"
+#include "target/game/ui/targets/DOVTargetMorvo.h"
+#include "target/game/ui/targets/DovTargetText.h"
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
+#include <type_traits>
+
+namespace {
+
+using Self = DOVTargetMorvo;
+
+constexpr const char* kTitle = "CMU_title";
+constexpr int32_t kCounterSize = 32;
+constexpr int32_t kNumBodyTypes = 2;
+constexpr char kDesignButtonPrefix[] = "CMU_button_";
+constexpr char kDesignCounterPrefix[] = "CMU_arrNum";
+// The counter's position follows "CMU_arrNum_".
+constexpr size_t kDesignCounterDigits = sizeof kDesignCounterPrefix;
+constexpr int32_t kNumDesignPositions = int32_t(std::extent_v<decltype(Self::DOVUIScreenState::fashionDesignButtons)>);
+
+bool Begins(const char* name, const char* prefix, size_t length)
+{
+    return std::strncmp(name, prefix, length) == 0;
+}
+
+// The decimal number of the (at most) two characters of name at offset,
+// none past its end.
+int32_t TwoDigits(const char* name, size_t offset)
+{
+    char digits[3] = {};
+    if (std::strlen(name) > offset) std::strncpy(digits, name + offset, 2);
+    return AtoI(digits);
+}
+
+void Widen(const char* counter, char16_t* text)
+{
+    UTF8ToUCS2(counter, int32_t(std::strlen(counter)), text, kTargetScratchUnits);
+}
+
+}  // namespace
+
+void DOVTargetMorvo::InstallCaptionNames()
+{
+    TargetInstallNames(*this, {{}, {}, kDovCaptionNames});
+}
+
+char16_t* DOVTargetMorvo::GetLocalizable(const char* name)
+{
+    char16_t* const scratch = TargetLocalizableScratch();
+    if (!scratch) return nullptr;
+    uint32_t icon = 0;
+    if (name && m_currentScreenState.screenName == DOV_FASHION_DESIGN_SCREEN)
+        GetLocalizable_FashionDesignScreen(name, scratch);
+    else if (name)
+        icon = GetLocalizable_SubScreen(name, scratch);
+    char16_t* const answer = TargetLocalizableFinish(scratch);
+    if (answer && FlowTrace::IsOn()) {
+        char text[kCounterSize * 4];
+        UCS2ToUTF8(answer, -1, text, int32_t(sizeof text));
+        FlowTrace::Caption(name, text, icon);
+    }
+    return answer;
+}
+
+uint32_t DOVTargetMorvo::GetLocalizable_SubScreen(const char* name, char16_t* text)
+{
+    const eScreenName screen = m_currentScreenState.screenName;
+    const auto found = std::find_if(std::begin(kDovCaptionScreens), std::end(kDovCaptionScreens),
+                                    [screen](const DovCaptionScreen& s) { return s.screen == screen; });
+    if (found == std::end(kDovCaptionScreens)) return 0;
+    if (found->gridTitle && m_pDOVGridTarget && varcmp(name, kTitle)) {
+        m_pDOVGridTarget->SubGetLocalizable(name, text, kTargetScratchUnits);
+        return 0;
+    }
+    const DovCaptionRow* const row = FindDovCaption(found->rows, name, EditedIsMale(), Mode());
+    if (!row) return 0;
+    const DovVokDescription* const description = EditedDescription();
+    char counter[kCounterSize];
+    switch (row->text) {
+        case DovCaptionRow::kSkinColourCounter:
+        case DovCaptionRow::kBodyTypeCounter: {
+            const bool skin = row->text == DovCaptionRow::kSkinColourCounter;
+            const int32_t current = !description ? 0 : skin ? description->GetSkinColor() : description->GetBodyType();
+            const int32_t count = !description ? 1 : skin ? DovVokDescription::kNumSkinColors : kNumBodyTypes;
+            Snprintf(counter, kCounterSize, "%d/%d", current + 1, count);
+            Widen(counter, text);
+            break;
+        }
+        case DovCaptionRow::kKey:
+            DovTextCopy(EGlobal::GetNewUIString(row->key, nullptr), text);
+            break;
+    }
+    if (!row->iconSlot) return 0;
+    Install2DObject(row->iconSlot, row->icon, 0);
+    return row->icon;
+}
+
+void DOVTargetMorvo::GetLocalizable_FashionDesignScreen(const char* name, char16_t* text)
+{
+    // A position past the state's options names none: no text.
+    const auto optionAt = [this](int32_t p) {
+        return p >= 0 && p < kNumDesignPositions ? uint32_t(m_currentScreenState.fashionDesignButtons[p])
+                                                 : uint32_t(std::size(kDovDesignOptionKeys));
+    };
+    if (varcmp(name, kTitle)) return DovTextCopy(EGlobal::GetNewUIString(kDovDesignTitleKey, nullptr), text);
+    if (Begins(name, kDesignButtonPrefix, sizeof kDesignButtonPrefix - 1)) {
+        const uint32_t option = optionAt(TwoDigits(name, sizeof kDesignButtonPrefix - 1));
+        if (option < std::size(kDovDesignOptionKeys))
+            DovTextCopy(EGlobal::GetNewUIString(kDovDesignOptionKeys[option], nullptr), text);
+        return;
+    }
+    if (!Begins(name, kDesignCounterPrefix, sizeof kDesignCounterPrefix - 1)) return;
+    const int32_t p = TwoDigits(name, kDesignCounterDigits);
+    if (p < 0 || p >= kNumDesignPositions) return;
+    const int32_t focus = m_UIScreenStack.empty() ? 0 : GetCurrentUIFocus(m_UIScreenStack.back());
+    char counter[kCounterSize];
+    PrintCurrentAndMaxOptionString(counter, focus, m_currentScreenState.fashionDesignButtons[p]);
+    Widen(counter, text);
+}
+
+void DOVTargetMorvo::PrintCurrentAndMaxOptionString(char* outputStr, int32_t curPartUIFocus, int32_t suboptionNum)
+{
+    const DovVokDescription* const description = EditedDescription();
+    if (!description) {
+        Snprintf(outputStr, kCounterSize, "1/1");
+        return;
+    }
+    const auto focusIn = [curPartUIFocus](std::initializer_list<int32_t> focuses) {
+        return std::find(focuses.begin(), focuses.end(), curPartUIFocus) != focuses.end();
+    };
+    const bool texture = suboptionNum == DOV_DESIGN_COLOUR || suboptionNum == DOV_DESIGN_MATERIAL;
+    const bool textured = focusIn({32, 35, 37, 38});
+    const bool hair = focusIn({12, 29});
+    const bool styled = focusIn({30, 31, 40, 41, 42});
+    int32_t c = 0, m = 0;
+    if (textured || hair || styled) {
+        const VokBodyPart* const part =
+            description->GetBodyPart(eBodyPart(ConvertPartUIFocusToBodyPart(curPartUIFocus)));
+        if (part && texture) {
+            c = part->GetTextureIndex();
+            m = part->GetNumPossibleTextureVariations();
+        } else if (part && hair && suboptionNum == DOV_DESIGN_ACCESSORY) {
+            c = std::max(part->GetModelCodeIndex() - 1, 0);
+            m = part->GetNumPossibleModelCodes() - 1;
+        } else if (part && styled && suboptionNum == DOV_DESIGN_STYLE) {
+            const uint8_t k = part->GetModelCodeIndex();
+            const int32_t v = part->GetNumValidStyles(k);
+            c = part->GetStyleIndex() - std::max(v - int32_t(part->GetNumPossibleStyles(k)), 0);
+            m = v;
+        }
+    }
+    int32_t shown = c + 1;
+    if (shown < 1)
+        shown = m;
+    else if (shown > m)
+        shown = 1;
+    // A highlighted position past the choices keeps nothing.
+    if (m_currentScreenState.highlightedButton < uint32_t(kNumFashionChoices))
+        m_CurrentFashionChoice[m_currentScreenState.highlightedButton] = shown;
+    Snprintf(outputStr, kCounterSize, "%d/%d", shown, m);
+    m_nArrowDirection = 0;
+}
+
+int32_t DOVTargetMorvo::GetCurrentFashionChoice(int32_t i) const
+{
+    return i >= 0 && i < kNumFashionChoices ? m_CurrentFashionChoice[i] : 0;
+}

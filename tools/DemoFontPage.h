@@ -1,8 +1,8 @@
-// The demo font's page: its capitals, digits and small letters drawn from a
+// The demo font's page: its capitals, digits, small letters and slash drawn from a
 // built-in 5 x 7 pattern, each bit a 3 x 3 block, white and opaque on clear,
 // in cells 16 wide on lines of 24, thirteen to a line in the order of
 // kDemoFontCodes (A to M on line 0, N to Z, 0 to 9 and a to c, d to p, q to
-// z), each line's rows stored bottom first as the font reads them.
+// z and the slash), each line's rows stored bottom first as the font reads them.
 // The font's glyph entries take their places from here, so the page and the
 // glyphs' texture coordinates cannot drift apart.
 #pragma once
@@ -14,7 +14,7 @@ constexpr uint16_t kDemoFontPageWidth = 256;
 constexpr uint16_t kDemoFontPageHeight = 128;
 constexpr int32_t kDemoFontLineSize = 24;
 // Every code the page holds, in page order.
-constexpr char kDemoFontCodes[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr char kDemoFontCodes[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz/";
 
 // A glyph's pixels on the page: columns left to right - 1 of the line.
 struct DemoFontPlace {

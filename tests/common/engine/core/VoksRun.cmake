@@ -138,7 +138,7 @@ set(expected
   "Demo: \"effectsSequencers\" 1 of 1 referenced"
   "Demo:   4 bytes of sequencers"
   "Demo: \"fonts\" 2 of 2 referenced"
-  "Demo:   124 font glyphs"
+  "Demo:   126 font glyphs"
   "Demo: \"orveltreesets\" 3 of 3 referenced"
   # The refrigerator's cooking tree makes 16, the crafting bench's 17, the
   # refrigerator's mixing tree 18, the four plaza counters' visits 22.

@@ -383,11 +383,6 @@ bool DOVTargetMorvo::IsViewingMirror() const
     return Mode() != kModeFamily;
 }
 
-void DOVTargetMorvo::AddBonusClothingItem(int32_t cheat)
-{
-    m_BonusClothingItems.push_back(cheat);
-}
-
 // ---- The movie's side
 
 char16_t* DOVTargetMorvo::GetLocalizable(const char*)

@@ -49,6 +49,13 @@ ScreenMovieBox DovPanel(const std::string& code)
     return {code + "_panel", {10.0f, 8.0f}, 620.0f, 432.0f, kDemoScreenBoxColour};
 }
 
+// The shape sliders' keys: the demo's slider is the torso's, which the
+// nunchuk's C button pushes all the way.
+std::vector<ScreenMovieKey> DemoCMUSliderKeys()
+{
+    return {{int32_t('c'), "100", "CMU_morphVal_00"}};
+}
+
 }  // namespace
 
 ScreenMovieTable DemoCMUTable()
@@ -66,9 +73,11 @@ ScreenMovieTable DemoCMUTable()
                              {"CMU_Highlight", n},
                              {"CMU_Choice", n}});
     }
+    // The arrows say forward with 1 and back with 0.
     t.keys = {{'t', "-1", "CMU_Choice"},
-              {KelInputType_Left, "-1", "CMU_ArrowOption"},
+              {KelInputType_Left, "0", "CMU_ArrowOption"},
               {KelInputType_Right, "1", "CMU_ArrowOption"}};
+    for (const ScreenMovieKey& key : DemoCMUSliderKeys()) t.keys.push_back(key);
     ScreenMovieFunction refresh{"cmuRefresh", 0, "CMU_RefreshCallback"};
     refresh.screenVisible = 1;
     ScreenMovieFunction hide{"cmuHide", 0, "CMU_HideCallback"};

@@ -243,8 +243,8 @@ public:
     K2YTarget* GetKeyboard() const { return m_pK2YTarget; }
 
     // ---- Shaping (DOVTargetMorvoShape.cpp): the shape sliders, the
-    // highlighted button and the arrows. Each does nothing while input is off.
-    // Region 8 (none) for a pair no slider names.
+    // highlighted button and the arrows. The commands do nothing while
+    // input is off. Region 8 (none) for a pair no slider names.
     static DovEventMorphCharacter::eMorphRegion ConvertIndexToMorphRegion(eScreenName screen, int32_t index);
     // "CMU_morphVal_NN": the slider NN at position value (0..100).
     void OnMorphValue(const char* name, const char* value);
@@ -252,10 +252,12 @@ public:
     char* GetInitialMorphValue(const char* name) const;
     void OnButtonChange(const char* value);
     void HandleArrowButton(const char* value);
-    // The design screen's counter of the option at position suboptionNum
-    // for the stacked fashion screen's part focus, "current/count" in at
-    // most 32 characters into outputStr (33 bytes); it keeps the shown
-    // value as the highlighted button's fashion choice.
+    // The design screen's counter of design option suboptionNum for the
+    // stacked fashion screen's part focus, "current/count" in at most 32
+    // characters into outputStr (33 bytes), from the edited person's part
+    // (its texture, style or model code index and their counts); it keeps
+    // the shown value as the highlighted button's fashion choice. The
+    // captions' "CMU_arrNum_NN" call it.
     void PrintCurrentAndMaxOptionString(char* outputStr, int32_t curPartUIFocus, int32_t suboptionNum);
     // The design option at position of a state; DOV_BUTTON_BACK (none) for
     // a position past the state's table.
@@ -276,9 +278,9 @@ public:
     void PrintDyeCounts(char* out, int32_t size) const;
     int32_t GetArrowDirection() const { return m_nArrowDirection; }
     int16_t GetLastClothingItemInstanceID() const { return m_nLastClothingItemInstanceID; }
-    // The counters' values the captions read: the shown value of each
-    // design position by highlighted button (PrintCurrentAndMaxOptionString
-    // keeps them; a sub-screen laid over resets them to 1).
+    // The shown value of a design counter by highlighted button
+    // (PrintCurrentAndMaxOptionString keeps it; a sub-screen laid over
+    // resets every one to 1).
     int32_t GetCurrentFashionChoice(int32_t i) const
     {
         return i >= 0 && i < kNumFashionChoices ? m_CurrentFashionChoice[i] : 0;
@@ -356,8 +358,8 @@ public:
 
 protected:
     // What the sub-screens' commands keep between calls: the last morph
-    // sent (OnMorphValue compares with it), the last arrow's direction (the
-    // captions read it; a design counter clears it), the dyes and clothing
+    // sent (OnMorphValue compares with it), the last arrow's direction (a
+    // design counter clears it), the dyes and clothing
     // item of the last grid choice (CancelFashionDesign gives the dyes
     // used since back), and what the open yes/no dialog decides.
     float m_prevMorphValuef = 0.0f;
@@ -433,7 +435,7 @@ private:
     DOVPersonalTarget* m_pDOVPersonalTarget = nullptr;
     DOVArchetypeTarget* m_pDOVArchetypeTarget = nullptr;
     DOVGridTarget* m_pDOVGridTarget = nullptr;
-    // Read by the captions' design counters (GetCurrentFashionChoice).
+    // Written by the design counters (PrintCurrentAndMaxOptionString).
     int32_t m_CurrentFashionChoice[kNumFashionChoices] = {};
     DOVUIScreenState m_currentScreenState;
     InteractorModule::WiiMoteToGridInteractor m_WiiMoteToGridInteractor{3, "dovSel", nullptr, nullptr};

@@ -96,10 +96,11 @@ set(expected
   # tabs with a normal and a lit icon, the food and the fruit tab sharing
   # theirs; its title icon is the pause menu's. The plans menus add the seven
   # row and title icons no other screen pictures, each with its texture.
+  # The clothing grid's pictures of every worn set in each colour add 26.
   "Demo: \"shaders\" 453 of 453 referenced"
   "Demo:   452 device shaders, 1 multi-state"
-  "Demo: \"textures\" 562 of 562 referenced"
-  "Demo:   562 device textures"
+  "Demo: \"textures\" 588 of 588 referenced"
+  "Demo:   588 device textures"
   # The character-creation stage's clips add 72: the ids of both genders'
   # tables, six of them shared; the stage boat's slide-show clips five.
   "Demo: \"animations\" 112 of 112 referenced"
@@ -179,8 +180,8 @@ set(expected
   # shaders, textures, models, boat clips, skeleton, dataset and score 26;
   # the inventory's tab icons with their textures 46; the person editor's
   # screen one; the family stage's dataset "createacrew" one; the conversion
-  # and kennel dialogs' movies 2.
-  "Demo: 1414 resources released, 0 still referenced"
+  # and kennel dialogs' movies 2; the clothing grid's pictures 26.
+  "Demo: 1440 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

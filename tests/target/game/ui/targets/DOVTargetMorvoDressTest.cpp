@@ -104,8 +104,9 @@ protected:
         m_mediator.reset();
         m_editor.reset();
         ObjectDataImage objects;
-        objects.inventory.clothing = {Clothing(kBlouse, "Torso", "blouse"), Clothing(kJumpsuitTop, "Torso", "bonusjumpsuit"),
-                                      Clothing(kJumpsuitBottom, "Legs", "bonusjumpsuit")};
+        objects.inventory.clothing = {{kBlouse, "Torso", "blouse", {}},
+                                      {kJumpsuitTop, "Torso", "bonusjumpsuit", {}},
+                                      {kJumpsuitBottom, "Legs", "bonusjumpsuit", {}}};
         std::vector<uint8_t> entry;
         ASSERT_TRUE(BuildObjectDataImage(objects, entry).Ok());
         ERQuickdata* const database = EnterEntry(kObjectsID, entry);
@@ -135,14 +136,6 @@ protected:
         m_folder.reset();
         UIDB::UIDBSetInt("DOV_neighborID", 0);
         DovScreenWorld::TearDown();
-    }
-    static ClothingItemData Clothing(int16_t id, const char* part, const char* set)
-    {
-        ClothingItemData c;
-        c.tokenID = id;
-        c.bodyPart = part;
-        c.clothingSetName = set;
-        return c;
     }
 
     // The editor of mode over a woman (or nobody), heard, the game's

@@ -15,6 +15,7 @@ constexpr const char* kDemoPartNames[] = {"head",        "facialfeature", "hair"
                                           "torso",       "lowerbody",     "shoes",          "hat",
                                           "necklace",    "armaccessory",  "belt",           "addonupperbody",
                                           "addonlowerbody", "sleeves",    "unused",         "tattoo"};
+constexpr uint32_t kDemoHatList = 7;
 constexpr const char* kDemoTattooStyles[] = {"arm", "torso", "lowerbody", "face"};
 constexpr const char* kDemoSkinColors[] = {"light", "tan", "olive", "brown", "dark"};
 constexpr uint8_t kDemoSkinWearStates = 3;
@@ -58,6 +59,8 @@ AppearanceTypeInfoTable DemoTypeInfo()
     // each face region: model codes 1 to 4 of three styles each.
     AppearanceModel face{"m", {AppearanceStyle{"a", 1, 0, 0}, AppearanceStyle{"b", 1, 0, 0}, AppearanceStyle{"c", 1, 0, 0}}};
     info.bodyPartTypeInfo[0].models.assign(5, face);
+    // A hat comes in two styles, each its own model.
+    info.bodyPartTypeInfo[kDemoHatList].models[0].styles.push_back(AppearanceStyle{"t", 1, 1, 1});
     using Type = Vok::BodyPartTypeInfoMorvo;
     info.bodyPartTypeInfo[4].flags = Type::kFlagDyeable | Type::kFlagDamageable;
     info.bodyPartTypeInfo[5].flags = Type::kFlagDamageable;
@@ -81,7 +84,8 @@ AppearanceTypeInfoTable DemoTypeInfo()
     return info;
 }
 
-// Set 1 of each table is offered to archetypes; set 2 comes in two colours.
+// Set 1 of each table is offered to archetypes, and the hat of set 2 as
+// well (set 1 is the bare head); set 2 comes in two colours.
 AppearanceParts DemoParts(const std::string& typeCode)
 {
     AppearanceParts parts;
@@ -92,7 +96,7 @@ AppearanceParts DemoParts(const std::string& typeCode)
             set.models = demo_people::ClothingSetModels(db, n);
             set.textureVariations = n == 1 ? std::vector<std::string>{"plain"}
                                            : std::vector<std::string>{"red", "blue"};
-            set.flags = n == 1 ? Vok::BodyPartGeometryMorvo::kFlagArchetype : 0;
+            set.flags = n == 1 || db == kDemoHatList ? Vok::BodyPartGeometryMorvo::kFlagArchetype : 0;
             set.hitPoints = 100;
             set.armor = {10, 10, 10};
             parts.bodyparts[db].push_back(set);

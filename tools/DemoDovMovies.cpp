@@ -65,6 +65,13 @@ std::string CMUAllowInputListing()
            " CallMethod\n Pop\n cmuInputKept:\n";
 }
 
+// The shape sliders' keys: the demo's slider is the torso's, which the
+// nunchuk's C button pushes all the way.
+std::vector<ScreenMovieKey> DemoCMUSliderKeys()
+{
+    return {{int32_t('c'), "100", "CMU_morphVal_00"}};
+}
+
 }  // namespace
 
 ScreenMovieTable DemoCMUTable()
@@ -82,9 +89,11 @@ ScreenMovieTable DemoCMUTable()
                              {"CMU_Highlight", n},
                              {"CMU_Choice", n}});
     }
+    // The arrows say forward with 1 and back with 0.
     t.keys = {{'t', "-1", "CMU_Choice"},
-              {KelInputType_Left, "-1", "CMU_ArrowOption"},
+              {KelInputType_Left, "0", "CMU_ArrowOption"},
               {KelInputType_Right, "1", "CMU_ArrowOption"}};
+    for (const ScreenMovieKey& key : DemoCMUSliderKeys()) t.keys.push_back(key);
     ScreenMovieFunction refresh{"cmuRefresh", 0, "CMU_RefreshCallback"};
     refresh.screenVisible = 1;
     ScreenMovieFunction hide{"cmuHide", 0, "CMU_HideCallback"};

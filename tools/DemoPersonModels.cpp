@@ -39,8 +39,10 @@ std::vector<uint32_t> ClothingSetModels(uint32_t list, int32_t setNumber)
             return {CalcResourceId(kLowerBodyModelName)};
         case 6:
             return {CalcResourceId(kShoesModelName)};
+        // The hat's two styles wear one model.
         case 7:
-            return {setNumber == 2 ? CalcResourceId(kHatModelName) : 0u};
+            if (setNumber != 2) return {0u};
+            return {CalcResourceId(kHatModelName), CalcResourceId(kHatModelName)};
         default:
             return {0};
     }

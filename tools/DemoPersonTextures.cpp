@@ -17,6 +17,7 @@ using Rgba = std::array<uint8_t, 4>;
 constexpr uint16_t kGameQuadrant = 128;
 // The clothing lists whose sets name the texture of a set they call bare.
 constexpr uint32_t kHairList = 2;
+constexpr uint16_t kIconSide = 16;
 // The list of the torso, whose texture the sleeves are cut from too.
 constexpr uint32_t kTorsoList = 4;
 constexpr uint32_t kTattooTextureSide = 32;
@@ -124,8 +125,13 @@ WriteStatus AddSex(const AppearanceTablesData& tables, const AppearanceParts& pa
             if (!model || bare) continue;
             for (const std::string& variation : set.textureVariations) {
                 const std::string name = ClothingName(typeCode, type, set, identity.styleCodeInTextureName, &variation);
-                if (WriteStatus s = AddBothSizes(name, w, h, ClothingColour(list, variation, typeCode == info.typeCode[0]), entries); !s.Ok())
+                const Rgba colour = ClothingColour(list, variation, typeCode == info.typeCode[0]);
+                if (WriteStatus s = AddBothSizes(name, w, h, colour, entries); !s.Ok())
                     return s;
+                // The clothing grid's picture of the set in that colour: its
+                // name always holds the style.
+                const std::string icon = ClothingName(typeCode, type, set, true, &variation) + "_ICON";
+                if (WriteStatus s = AddSolid(icon, kIconSide, kIconSide, colour, entries); !s.Ok()) return s;
             }
             if (list == kHairList) continue;
             // The reflection mask: the clothing's alpha stays the skin's.

@@ -25,7 +25,7 @@ protected:
     }
 };
 
-TEST_F(DemoDovMoviesTest, TheEditorsButtonsWriteTheHighlightAndTheChoiceTheArrowsAndCancelAndItsCallsAnswer)
+TEST_F(DemoDovMoviesTest, TheEditorsButtonsWriteTheHighlightAndTheChoiceTheArrowsTheSliderAndCancelAndItsCallsAnswer)
 {
     ASSERT_NO_FATAL_FAILURE(Start("CMU", BuildDemoCMUFiles));
     EXPECT_TRUE(WasRead("CMU_exists"));
@@ -42,7 +42,9 @@ TEST_F(DemoDovMoviesTest, TheEditorsButtonsWriteTheHighlightAndTheChoiceTheArrow
     EXPECT_EQ(Written("CMU_Choice"), std::vector<std::string>{"2"});
     Press(KelInputType_Left);
     Press(KelInputType_Right);
-    EXPECT_EQ(Written("CMU_ArrowOption"), (std::vector<std::string>{"-1", "1"}));
+    EXPECT_EQ(Written("CMU_ArrowOption"), (std::vector<std::string>{"0", "1"}));
+    Press(KelInputType('c'));
+    EXPECT_EQ(Written("CMU_morphVal_00"), std::vector<std::string>{"100"}) << "the torso slider";
     Press(KelInputType('t'));
     EXPECT_EQ(Written("CMU_Choice"), (std::vector<std::string>{"2", "-1"}));
 

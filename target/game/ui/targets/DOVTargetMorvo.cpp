@@ -384,11 +384,6 @@ bool DOVTargetMorvo::IsViewingMirror() const
     return Mode() != kModeFamily;
 }
 
-void DOVTargetMorvo::AddBonusClothingItem(int32_t cheat)
-{
-    m_BonusClothingItems.push_back(cheat);
-}
-
 // ---- The movie's side
 
 void DOVTargetMorvo::GotoInitialScreen()

@@ -25,6 +25,7 @@
 #include <initializer_list>
 #include <vector>
 
+class ClothingItem;
 class DOVArchetypeTarget;
 class DOVGridTarget;
 class DOVPersonalTarget;
@@ -241,6 +242,50 @@ public:
     int32_t GetDialogNavOption() const { return m_DialogNavOption; }
     K2YTarget* GetKeyboard() const { return m_pK2YTarget; }
 
+    // ---- Shaping (DOVTargetMorvoShape.cpp): the shape sliders, the
+    // highlighted button and the arrows. The commands do nothing while
+    // input is off. Region 8 (none) for a pair no slider names.
+    static DovEventMorphCharacter::eMorphRegion ConvertIndexToMorphRegion(eScreenName screen, int32_t index);
+    // "CMU_morphVal_NN": the slider NN at position value (0..100).
+    void OnMorphValue(const char* name, const char* value);
+    // "CMU_iniMorph_NN": the slider's start position, 100 x its scale.
+    char* GetInitialMorphValue(const char* name) const;
+    void OnButtonChange(const char* value);
+    void HandleArrowButton(const char* value);
+    // The design screen's counter of design option suboptionNum for the
+    // stacked fashion screen's part focus, "current/count" in at most 32
+    // characters into outputStr (33 bytes), from the edited person's part
+    // (its texture, style or model code index and their counts); it keeps
+    // the shown value as the highlighted button's fashion choice. The
+    // captions' "CMU_arrNum_NN" call it.
+    void PrintCurrentAndMaxOptionString(char* outputStr, int32_t curPartUIFocus, int32_t suboptionNum);
+    // The design option at position of a state; DOV_BUTTON_BACK (none) for
+    // a position past the state's table.
+    static eDOVMenuButtons GetFashionDesignOption(const DOVUIScreenState& state, uint32_t position);
+
+    // ---- Dressing (DOVTargetMorvoDesign.cpp): the grid's choice and
+    // deletion, the design screen's buttons and cancel, the dyes and the
+    // bonus clothing.
+    void OnGridHit(const char* value);
+    void OnGridDelete(const char* value);
+    // Back on the design screen: the person as stored, the dyes used since
+    // the grid's choice given back, and the grid again.
+    void CancelFashionDesign();
+    void DeleteSelectedClothingItem();
+    // "CGR_deleteEnabled".
+    bool IsHighlightedClothingDeletable() const;
+    // "%hi,..." of dye colours 1 to 8; "?" for each without an inventory.
+    void PrintDyeCounts(char* out, int32_t size) const;
+    int32_t GetArrowDirection() const { return m_nArrowDirection; }
+    int16_t GetLastClothingItemInstanceID() const { return m_nLastClothingItemInstanceID; }
+    // The shown value of a design counter by highlighted button
+    // (PrintCurrentAndMaxOptionString keeps it; a sub-screen laid over
+    // resets every one to 1).
+    int32_t GetCurrentFashionChoice(int32_t i) const
+    {
+        return i >= 0 && i < kNumFashionChoices ? m_CurrentFashionChoice[i] : 0;
+    }
+
     // ---- The exits and the saving (DOVTargetMorvoSave.cpp).
     // Leaves the editor: back to the family screen, into the save step, or
     // back to the game.
@@ -254,16 +299,8 @@ public:
     bool SaveDOVDataToNeighborhood();
     void SaveVokToFamilySlot(int32_t nVokNum);
 
-    // ---- The captions and their pictures (DOVTargetMorvoCaptions.cpp).
-    // The counter beside a design option's arrows, "%d/%d" in outputStr's
-    // 32 characters, for the part focus of the sub-screen the design screen
-    // was opened from; what it shows becomes the highlighted position's
-    // fashion choice.
-    void PrintCurrentAndMaxOptionString(char* outputStr, int32_t curPartUIFocus, int32_t suboptionNum);
-    // 0 outside the seven choices.
-    int32_t GetCurrentFashionChoice(int32_t i) const;
-
 private:
+    // ---- The captions and their pictures (DOVTargetMorvoCaptions.cpp).
     void InstallCaptionNames();
     // The current sub-screen's text of name into text; the icon installed
     // with it, 0 for none.
@@ -292,7 +329,6 @@ public:
     DOVPersonalTarget* GetPersonalTarget() const { return m_pDOVPersonalTarget; }
     DOVArchetypeTarget* GetArchetypeTarget() const { return m_pDOVArchetypeTarget; }
     int32_t GetCursorRef() const { return m_CURRefID; }
-    const std::vector<int32_t>& GetBonusClothingItems() const { return m_BonusClothingItems; }
 
     // ---- The screen stack and the UI focus.
     void InitializeToScreen(DOVUIScreenState& currScreen, eScreenName screenId);
@@ -331,8 +367,10 @@ public:
 
 protected:
     // What the sub-screens' commands keep between calls: the last morph
-    // sent, the last arrow, the dyes and clothing item of the last grid
-    // choice, and what the open yes/no dialog decides.
+    // sent (OnMorphValue compares with it), the last arrow's direction (a
+    // design counter clears it), the dyes and clothing
+    // item of the last grid choice (CancelFashionDesign gives the dyes
+    // used since back), and what the open yes/no dialog decides.
     float m_prevMorphValuef = 0.0f;
     DovEventMorphCharacter::eMorphRegion m_prevMorphRegion = DovEventMorphCharacter::eMorphRegion(0);
     int32_t m_nArrowDirection = 0;
@@ -352,7 +390,7 @@ private:
     void OnButtonSelect_FashionTopScreen(eDOVMenuButtons b);
     void OnButtonSelect_FashionBottomScreen(eDOVMenuButtons b);
     void OnButtonSelect_FashionAccessoriesScreen(eDOVMenuButtons b);
-    void OnButtonSelect_FashionDesignScreen(eDOVMenuButtons) {}
+    void OnButtonSelect_FashionDesignScreen(eDOVMenuButtons b);
     void OnSexSet(const char* value);
     void OnRandomize();
     void OnKeyboardDone(const char* value);
@@ -376,6 +414,14 @@ private:
     void ShutdownStageZero();
     bool UnloadLastScreen();
     void PostInitCharacter(const DovVokState& state);
+    // A change of the edited person posted (new index 0 unless given,
+    // extra value 0, no blocking) and traced.
+    void PostChangeCharacter(int32_t part, DovEventChangeCharacter::ChangeType type, uint32_t newIndex = 0);
+    // The grid's highlighted inventory item when it is clothing nobody
+    // wears; null without grid, entry, inventory or such an item.
+    ClothingItem* HighlightedFreeClothing() const;
+    void CloseGrid();
+    void ShowDyeHint(const DOVGridTarget& grid);
 
     UIScreenID m_currentScreen = UIScreenID(0);
     UIScreenID m_lastUnloadedScreen = UIScreenID(0);
@@ -398,14 +444,12 @@ private:
     DOVPersonalTarget* m_pDOVPersonalTarget = nullptr;
     DOVArchetypeTarget* m_pDOVArchetypeTarget = nullptr;
     DOVGridTarget* m_pDOVGridTarget = nullptr;
+    // Written by the design counters (PrintCurrentAndMaxOptionString).
     int32_t m_CurrentFashionChoice[kNumFashionChoices] = {};
     DOVUIScreenState m_currentScreenState;
     InteractorModule::WiiMoteToGridInteractor m_WiiMoteToGridInteractor{3, "dovSel", nullptr, nullptr};
     InteractorModule::CursorMovementTracker m_CursorTracker{-30, 640, -35, 448};
     EVec2 m_CursorPoint{0.0f, 0.0f};
-    // Given through the cheat codes; the grid offers them once the
-    // clothing inventory takes them.
-    std::vector<int32_t> m_BonusClothingItems;
     bool m_bMovieLoaded = false;
 
     static ERShader* s_pGridIconShaders[kNumGridShaders];

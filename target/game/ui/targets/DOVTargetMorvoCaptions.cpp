@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <initializer_list>
 #include <iterator>
 #include <type_traits>
 
@@ -129,55 +128,8 @@ void DOVTargetMorvo::GetLocalizable_FashionDesignScreen(const char* name, char16
     const int32_t p = TwoDigits(name, kDesignCounterDigits);
     if (p < 0 || p >= kNumDesignPositions) return;
     const int32_t focus = m_UIScreenStack.empty() ? 0 : GetCurrentUIFocus(m_UIScreenStack.back());
-    char counter[kCounterSize];
+    char counter[kCounterSize + 1];  // 32 characters and the end
     PrintCurrentAndMaxOptionString(counter, focus, m_currentScreenState.fashionDesignButtons[p]);
     Widen(counter, text);
 }
 
-void DOVTargetMorvo::PrintCurrentAndMaxOptionString(char* outputStr, int32_t curPartUIFocus, int32_t suboptionNum)
-{
-    const DovVokDescription* const description = EditedDescription();
-    if (!description) {
-        Snprintf(outputStr, kCounterSize, "1/1");
-        return;
-    }
-    const auto focusIn = [curPartUIFocus](std::initializer_list<int32_t> focuses) {
-        return std::find(focuses.begin(), focuses.end(), curPartUIFocus) != focuses.end();
-    };
-    const bool texture = suboptionNum == DOV_DESIGN_COLOUR || suboptionNum == DOV_DESIGN_MATERIAL;
-    const bool textured = focusIn({32, 35, 37, 38});
-    const bool hair = focusIn({12, 29});
-    const bool styled = focusIn({30, 31, 40, 41, 42});
-    int32_t c = 0, m = 0;
-    if (textured || hair || styled) {
-        const VokBodyPart* const part =
-            description->GetBodyPart(eBodyPart(ConvertPartUIFocusToBodyPart(curPartUIFocus)));
-        if (part && texture) {
-            c = part->GetTextureIndex();
-            m = part->GetNumPossibleTextureVariations();
-        } else if (part && hair && suboptionNum == DOV_DESIGN_ACCESSORY) {
-            c = std::max(part->GetModelCodeIndex() - 1, 0);
-            m = part->GetNumPossibleModelCodes() - 1;
-        } else if (part && styled && suboptionNum == DOV_DESIGN_STYLE) {
-            const uint8_t k = part->GetModelCodeIndex();
-            const int32_t v = part->GetNumValidStyles(k);
-            c = part->GetStyleIndex() - std::max(v - int32_t(part->GetNumPossibleStyles(k)), 0);
-            m = v;
-        }
-    }
-    int32_t shown = c + 1;
-    if (shown < 1)
-        shown = m;
-    else if (shown > m)
-        shown = 1;
-    // A highlighted position past the choices keeps nothing.
-    if (m_currentScreenState.highlightedButton < uint32_t(kNumFashionChoices))
-        m_CurrentFashionChoice[m_currentScreenState.highlightedButton] = shown;
-    Snprintf(outputStr, kCounterSize, "%d/%d", shown, m);
-    m_nArrowDirection = 0;
-}
-
-int32_t DOVTargetMorvo::GetCurrentFashionChoice(int32_t i) const
-{
-    return i >= 0 && i < kNumFashionChoices ? m_CurrentFashionChoice[i] : 0;
-}

@@ -19,6 +19,7 @@
 #include "target/game/hub/EGlobal.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UIDB.h"
+#include "target/game/ui/core/UIMovieProtocol.h"
 #include "target/game/ui/targets/DOVArchetypeTarget.h"
 #include "target/game/ui/targets/DOVPersonalTarget.h"
 #include "target/game/ui/targets/K2YTarget.h"
@@ -36,14 +37,24 @@ constexpr auto kHeadMorphRegion = DovEventMorphCharacter::eMorphRegion(8);
 
 using Self = DOVTargetMorvo;
 
-// The names this file answers; the sliders, arrows, grid and dye names
-// join them with their commands.
+// The names this file answers.
 constexpr const char* kGetNames[] = {"CMU_exists",       "DOV_exists",     "CGR_exists",    "DOV_AllowInput",
                                      "CMU_init_choices", "CMU_hideOnInit", "CMU_genderMale"};
 constexpr const char* kSetNames[] = {
     "CMU_SQUARE_BUTTON", "CMU_Choice",    "CMU_RefreshCallback", "CMU_HideCallback", "DOV_nav",
     "CMU_sexSet",        "CMU_Randomize", "CHT_Accept",          "CMU_rgKey",        "CMU_rgOffSetX",
     "CMU_rgOffSetY",     "CMU_rgSizeX",   "CMU_rgSizeY",         "CMU_Rollover",     "K2Y_done"};
+// The shaping and dressing names (DOVTargetMorvoShape.cpp and
+// DOVTargetMorvoDesign.cpp).
+constexpr const char* kShapeGetNames[] = {"CGR_deleteEnabled", "CMU_iniMorph_00", "CMU_iniMorph_01", "CMU_iniMorph_02",
+                                          "CMU_iniMorph_03",   "CMU_iniMorph_04", "DOV_GetDyeCount"};
+constexpr const char* kShapeSetNames[] = {"CGR_Hit",         "CGR_Delete",      "CMU_Highlight",   "CMU_ArrowOption",
+                                          "CMU_morphVal_00", "CMU_morphVal_01", "CMU_morphVal_02", "CMU_morphVal_03",
+                                          "CMU_morphVal_04"};
+constexpr char kMorphValPrefix[] = "CMU_morphVal";
+constexpr char kIniMorphPrefix[] = "CMU_iniMorph";
+constexpr char kDyeCountPrefix[] = "DOV_GetDyeCount";
+
 struct NamedSound {
     const char* name;
     uint32_t id;
@@ -70,6 +81,7 @@ BString2 UIText(const char* key)
 void DOVTargetMorvo::InstallCommands()
 {
     TargetInstallNames(*this, {kGetNames, kSetNames, {}});
+    TargetInstallNames(*this, {kShapeGetNames, kShapeSetNames, {}});
     for (const NamedSound& sound : kSounds) InstallAudio(sound.name, sound.id);
 }
 
@@ -97,15 +109,27 @@ char* DOVTargetMorvo::GetVariable(const char* name)
     if (varcmp(name, "CMU_init_choices")) return TargetAnswerText(m_currentScreenState.buttonStr, kAnswerSize);
     if (varcmp(name, "CMU_hideOnInit")) return TargetAnswerText("0", kAnswerSize);
     if (varcmp(name, "CMU_genderMale")) return TargetAnswerFlag(m_nFlags.testFlag(kFlagMaleChosen), kAnswerSize);
+    if (varcmp(name, "CGR_deleteEnabled")) return TargetAnswerFlag(IsHighlightedClothingDeletable(), kAnswerSize);
+    if (UINameHasPrefix(name, kIniMorphPrefix)) return GetInitialMorphValue(name);
+    if (UINameHasPrefix(name, kDyeCountPrefix)) {
+        char counts[kAnswerSize];
+        PrintDyeCounts(counts, int32_t(kAnswerSize));
+        return TargetAnswerText(counts, kAnswerSize);
+    }
     return TargetAnswerText("", kAnswerSize);
 }
 
 void DOVTargetMorvo::SetVariable(const char* name, const char* value)
 {
     if (!value) value = "";
+    if (varcmp(name, "CGR_Hit")) return OnGridHit(value);
+    if (varcmp(name, "CGR_Delete")) return OnGridDelete(value);
     if (varcmp(name, "CMU_Choice")) return OnButtonSelect(value);
+    if (varcmp(name, "CMU_Highlight")) return OnButtonChange(value);
     if (varcmp(name, "CMU_RefreshCallback")) return m_WiiMoteToGridInteractor.ResetSelectedRowCol();
     if (varcmp(name, "CMU_HideCallback")) return;
+    if (varcmp(name, "CMU_ArrowOption")) return HandleArrowButton(value);
+    if (UINameHasPrefix(name, kMorphValPrefix)) return OnMorphValue(name, value);
     if (varcmp(name, "CMU_sexSet")) return OnSexSet(value);
     if (varcmp(name, "CMU_Randomize")) return OnRandomize();
     if (varcmp(name, "K2Y_done")) return OnKeyboardDone(value);
@@ -462,10 +486,8 @@ void DOVTargetMorvo::DialogYesNoSelectionCallback(int selection)
         case DOV_NAV_EXIT:
             return BackoutAndShutdown(true);
         case DOV_NAV_DELETE_CLOTHING_ITEM:
-            // The clothing deletion itself comes with the grid's commands.
-            m_nFlags.clearFlag(kFlagGridOverlaid);
-            delete m_pDOVGridTarget;
-            m_pDOVGridTarget = nullptr;
+            DeleteSelectedClothingItem();
+            CloseGrid();
             return RefreshFlashUIScreen(m_currentScreenState);
         default:
             return;

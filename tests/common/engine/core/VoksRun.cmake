@@ -98,10 +98,12 @@ set(expected
   # row and title icons no other screen pictures, each with its texture.
   # The person editor's captions add the 17 icons no other screen pictures,
   # each with its texture.
+  # The clothing grid's pictures of every worn set in each colour add 26
+  # textures.
   "Demo: \"shaders\" 470 of 470 referenced"
   "Demo:   469 device shaders, 1 multi-state"
-  "Demo: \"textures\" 579 of 579 referenced"
-  "Demo:   579 device textures"
+  "Demo: \"textures\" 605 of 605 referenced"
+  "Demo:   605 device textures"
   # The character-creation stage's clips add 72: the ids of both genders'
   # tables, six of them shared; the stage boat's slide-show clips five.
   "Demo: \"animations\" 112 of 112 referenced"
@@ -182,8 +184,8 @@ set(expected
   # the inventory's tab icons with their textures 46; the person editor's
   # screen one; the family stage's dataset "createacrew" one; the conversion
   # and kennel dialogs' movies 2; the person editor's caption icons with
-  # their textures 34.
-  "Demo: 1448 resources released, 0 still referenced"
+  # their textures 34; the clothing grid's pictures 26.
+  "Demo: 1474 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

@@ -19,6 +19,14 @@
 
 namespace {
 
+// The person editor, hearing which bonus kinds the cheats hand it.
+class BonusHeardEditor : public DOVTargetMorvo {
+public:
+    BonusHeardEditor() : DOVTargetMorvo(false) {}
+    void AddBonusClothingItem(int32_t cheat) override { kinds.push_back(cheat); }
+    std::vector<int32_t> kinds;
+};
+
 class PlayerCheatsTest : public HubWorld {
 protected:
     void SetUp() override
@@ -157,7 +165,7 @@ TEST_F(PlayerCheatsTest, TogglingPlaysItsSoundsAndGivesBonusClothing)
 
     // The person editor of a neighbour ("DOV_mode" 1) takes bonus clothing;
     // choosing an archetype (7) does not.
-    auto* const editor = new DOVTargetMorvo(false);
+    auto* const editor = new BonusHeardEditor;
     GetGameData()->m_pCharacterTarget = editor;
     ASSERT_TRUE(UIDB::UIDBSetInt("DOV_mode", 1));
     Hub().TogglePlayerCheat(6);
@@ -167,7 +175,7 @@ TEST_F(PlayerCheatsTest, TogglingPlaysItsSoundsAndGivesBonusClothing)
     EXPECT_EQ(m_sound->Last().m_EventID, EGlobal::kCheatOffSoundID);
     Hub().TogglePlayerCheat(9);
     EXPECT_EQ(m_sound->Last().m_EventID, EGlobal::kCheatOnSoundID);
-    EXPECT_EQ(editor->GetBonusClothingItems(), std::vector<int32_t>{6});
+    EXPECT_EQ(editor->kinds, std::vector<int32_t>{6});
     EXPECT_EQ(Hub().GetPlayerCheats(), (1u << 5) | (1u << 6) | (1u << 7) | (1u << 9));
 
     Hub().m_globPlayerCheats = 0xFFFFFFFFu;

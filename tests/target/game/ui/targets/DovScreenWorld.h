@@ -54,11 +54,15 @@ protected:
     {
         DovWorld::SetUp();
         UIAUDIO::Instance()->ResetForTest();
-        ASSERT_NE(EnterAppearance(ScreenTables()), nullptr);
+        AppearanceTablesData tables = ScreenTables();
+        MoreScreenTables(tables);
+        ASSERT_NE(EnterAppearance(tables), nullptr);
         QuickdataImageBuilder texts;
         texts.SetImageName("dov-screen-texts");
         texts.SetLanguageCount(1);
-        AddNewUIStringsTable(texts, Rows(NewUIKeys()));
+        std::vector<std::string> keys = NewUIKeys();
+        MoreNewUIKeys(keys);
+        AddNewUIStringsTable(texts, Rows(keys));
         AddUIStringTable(texts, "PDAStrings", Rows(PDAKeys()));
         HoldPelmoUiData(texts);
 
@@ -114,6 +118,11 @@ protected:
         UIAUDIO::Instance()->ResetForTest();
         DovWorld::TearDown();
     }
+
+    // A test's changes to the appearance tables, before they are entered.
+    virtual void MoreScreenTables(AppearanceTablesData&) {}
+    // A test's further texts of the new interface, under their keys.
+    virtual void MoreNewUIKeys(std::vector<std::string>&) {}
 
     // The movie's side, through the interface's command tables.
     static std::string Get(const char* name) { return G2DMovie::Get(name); }

@@ -176,6 +176,16 @@ struct Lanes4 {
     }
 };
 
+// A value the compiler may not see through, so a constant made once before
+// a loop is kept (in a register, or read from the stack by the operation
+// that uses it) rather than built again from an immediate in every turn.
+template <class V>
+[[gnu::always_inline]] inline V Opaque(V v)
+{
+    asm("" : "+x"(v));
+    return v;
+}
+
 // A plane in lanes: its value at the first vertex and its step along the
 // row for the whole primitive, its step down to the row set for each row.
 // A plane level along the row (a zero dx, as 2D layers and floors seen
@@ -345,6 +355,9 @@ struct LaneLevel {
     I rowStep;
     LaneWrap wrapX, wrapY;
     bool addressable;
+    // The constants of the taps' arithmetic, made once (see Opaque).
+    I one = Opaque(L::SetI(1)), whole = Opaque(L::SetI(256)), round = Opaque(L::SetI(0x8000));
+    F half = Opaque(L::SetF(0.5f)), scale = Opaque(L::SetF(256.0f));
     LaneLevel(const TextureLevel& l, const TextureSampler& sampler)
         : level(l), width(L::SetF(float(l.width))), height(L::SetF(float(l.height))),
           sizeX(L::SetI(int32_t(l.width))), sizeY(L::SetI(int32_t(l.height))),
@@ -381,10 +394,10 @@ struct LaneLevel {
     // Bilinear: the column or row of the bordered table holding the tap
     // of v, beside that of v + 1, wrapped into [0, size] where the wrap goes in lanes; a lane by
     // lane axis's may fall outside, and PairsInside says so.
-    static I PairIndex(I v, LaneWrap wrap, I last, I size)
+    static I PairIndex(I v, LaneWrap wrap, I last, I size, I one = L::SetI(1))
     {
-        if (wrap == LaneWrap::kMask) return L::Add32(L::And(v, last), L::SetI(1));
-        const I index = L::Add32(v, L::SetI(1));
+        if (wrap == LaneWrap::kMask) return L::Add32(L::And(v, last), one);
+        const I index = L::Add32(v, one);
         return wrap == LaneWrap::kClamp ? Wrapped(index, wrap, size) : index;
     }
     // Bilinear: a group's taps, where each lane's four sit in the bordered
@@ -399,15 +412,14 @@ struct LaneLevel {
     [[gnu::always_inline]] bool TapsOf(F s, F t, Taps& taps) const
     {
         if (!addressable || !Unfolded<L>(s, t)) return false;
-        const F u = L::Sub(L::Mul(s, width), L::SetF(0.5f)), v = L::Sub(L::Mul(t, height), L::SetF(0.5f));
+        const F u = L::Sub(L::Mul(s, width), half), v = L::Sub(L::Mul(t, height), half);
         const I x0 = LaneFloor<L>(u), y0 = LaneFloor<L>(v);
-        const I column = PairIndex(x0, wrapX, lastX, sizeX);
-        const I row = PairIndex(y0, wrapY, lastY, sizeY);
+        const I column = PairIndex(x0, wrapX, lastX, sizeX, one);
+        const I row = PairIndex(y0, wrapY, lastY, sizeY, one);
         if (!PairsInside(column, row)) return false;
-        const F scale = L::SetF(256.0f);
         const I wx = L::Truncate(L::Mul(L::Sub(u, L::ToFloat(x0)), scale));
         taps.wy = L::Truncate(L::Mul(L::Sub(v, L::ToFloat(y0)), scale));
-        taps.wxs = L::Or(L::Sub32(L::SetI(256), wx), L::Left(wx, 16));
+        taps.wxs = L::Or(L::Sub32(whole, wx), L::Left(wx, 16));
         L::Store(taps.at, L::MulAdd16(L::Or(L::Left(row, 16), column), rowStep));
         return true;
     }
@@ -501,11 +513,11 @@ template <class L>
 // bottom * wy + 2^15) >> 16 with each row's top * 256 + (bottom - top) * wy
 // and each row's blend by wx one multiply-add of its words.
 template <class L>
-[[gnu::always_inline]] inline void BlendedTaps(const TextureLevel& level, const typename LaneLevel<L, true>::Taps& taps,
-                                               typename L::I px[4])
+[[gnu::always_inline]] inline void BlendedTaps(const LaneLevel<L, true>& lane,
+                                               const typename LaneLevel<L, true>::Taps& taps, typename L::I px[4])
 {
     using I = typename L::I;
-    const uint64_t* const positions = level.bordered;
+    const uint64_t* const positions = lane.level.bordered;
     const auto load = [](const uint64_t* p) __attribute__((always_inline)) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     };
@@ -517,7 +529,7 @@ template <class L>
         const I upper = L::MulAdd16(top, weights), lower = L::MulAdd16(bottom, weights);
         const I rows =
             L::Add32(L::Left(upper, 8), L::MulLow32(L::Sub32(lower, upper), L::template Broadcast<k>(taps.wy)));
-        px[k] = L::Right(L::Add32(rows, L::SetI(0x8000)), 16);
+        px[k] = L::Right(L::Add32(rows, lane.round), 16);
     });
 }
 
@@ -526,7 +538,7 @@ template <class L>
                                                 typename L::F s, typename L::F t, int lanes, typename L::I px[4])
 {
     typename LaneLevel<L, true>::Taps taps;
-    if (lane.TapsOf(s, t, taps)) return BlendedTaps<L>(lane.level, taps, px);
+    if (lane.TapsOf(s, t, taps)) return BlendedTaps<L>(lane, taps, px);
     SampledLaneByLane<L, true>(sampler, lane.level, s, t, lanes, px);
 }
 
@@ -563,6 +575,11 @@ struct RowPairs {
     static constexpr uint32_t kInRegisters = 16;
     bool inRegisters = false;
     I low[4], high[4];
+    // The constants of a group's reads, made once.
+    I one = Opaque(L::SetI(1)), whole = Opaque(L::SetI(256)), eighth = Opaque(L::SetI(7));
+    I bias = Opaque(L::SetI(0x808000));
+    F magnitude = Opaque(L::BitsF(L::SetI(0x7FFFFFFF))), limit = Opaque(L::SetF(kCoordLimit));
+    F half = Opaque(L::SetF(0.5f)), scale = Opaque(L::SetF(256.0f));
 
     RowPairs(const LaneLevel<L, true>& lane, bool sLevel, bool tLevel)
     {
@@ -691,30 +708,47 @@ struct RowPairs {
         }
     }
 
-    // The taps of a group whose changing coordinate is `v`, as LaneBilinear
-    // gives them; false, with nothing read, where that coordinate is folded
-    // or outside the table.
-    [[gnu::always_inline]] bool Read(F v, I texels[2]) const
+    // A group's entries and their weights, 256 - w in each lane's low word
+    // and w in its high one, where its changing coordinate is `v`; false
+    // where that coordinate is folded or outside the table.
+    [[gnu::always_inline]] bool EntriesAt(F v, I& index, I& weights) const
     {
         constexpr int kWidth = L::kWidth;
-        const F magnitude = L::BitsF(L::SetI(0x7FFFFFFF));
-        if (L::MaskOf(L::Less(L::AndF(v, magnitude), L::SetF(kCoordLimit))) != (1 << kWidth) - 1) return false;
-        const F u = L::Sub(L::Mul(v, size), L::SetF(0.5f));
+        if (L::MaskOf(L::Less(L::AndF(v, magnitude), limit)) != (1 << kWidth) - 1) return false;
+        const F u = L::Sub(L::Mul(v, size), half);
         const I floor = LaneFloor<L>(u);
-        const I weight = L::Truncate(L::Mul(L::Sub(u, L::ToFloat(floor)), L::SetF(256.0f)));
-        const I index = LaneLevel<L, true>::PairIndex(floor, wrap, last, sizeI);
+        const I weight = L::Truncate(L::Mul(L::Sub(u, L::ToFloat(floor)), scale));
+        index = LaneLevel<L, true>::PairIndex(floor, wrap, last, sizeI, one);
         if (wrap == LaneWrap::kLaneByLane) {
             const I none = L::SetI(-1);
             if (!L::AllBytes(L::And(L::Greater32(index, none), L::Greater32(L::Add32(sizeI, L::SetI(1)), index)))) {
                 return false;
             }
         }
-        const I weights = L::Or(L::Sub32(L::SetI(256), weight), L::Left(weight, 16));
-        const I bias = L::SetI(0x808000);
+        weights = L::Or(L::Sub32(whole, weight), L::Left(weight, 16));
+        return true;
+    }
+
+    // The taps of a group whose changing coordinate is `v`, as LaneBilinear
+    // gives them; false, with nothing read, where that coordinate is folded
+    // or outside the table.
+    [[gnu::always_inline]] bool Read(F v, I texels[2]) const
+    {
+        I index, weights;
+        if (!EntriesAt(v, index, weights)) return false;
+        Blend(index, weights, texels);
+        return true;
+    }
+
+    // Each lane's entry blended by its weights, as the rasterised colour's
+    // channels in words.
+    [[gnu::always_inline]] void Blend(I index, I weights, I texels[2]) const
+    {
+        constexpr int kWidth = L::kWidth;
         if constexpr (L::kPermutes) {
             if (inRegisters) {
                 // Each lane its own pixel's channel, as the rasterised colour's.
-                const I past = L::Greater32(index, L::SetI(7));
+                const I past = L::Greater32(index, eighth);
                 I channels[4];
 #pragma GCC unroll 4
                 for (int c = 0; c < 4; ++c) {
@@ -722,7 +756,7 @@ struct RowPairs {
                     channels[c] = L::Right(L::Add32(L::MulAdd16(pairs, weights), bias), 16);
                 }
                 PixelWords<L>(channels, texels);
-                return true;
+                return;
             }
         }
         // The entries' byte offsets, unsigned so their loads need no widening.
@@ -739,7 +773,6 @@ struct RowPairs {
             px[k] = L::Right(L::Add32(L::MulAdd16(pairs, L::template Broadcast<k>(weights)), bias), 16);
         });
         texels[0] = L::Packs32(px[0], px[1]), texels[1] = L::Packs32(px[2], px[3]);
-        return true;
     }
 };
 
@@ -800,6 +833,7 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
     const I keep = L::SetI(int32_t(prog.writer.keep)), take = L::SetI(int32_t(prog.writer.take));
     const I set = L::SetI(int32_t(prog.writer.set));
     const I steps = L::Steps();
+    const I productRound = Opaque(L::SetI(0x00800080));
     const bool allProduct = span.fromProduct == 15;
     const I fromProduct = L::SetQ(span.productWords), fromTex = L::SetQ(span.texWords);
     const I fromRas = L::SetQ(~(span.productWords | span.texWords));
@@ -912,7 +946,7 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
                     if (!farTexels) {
                         LaneBilinear<L>(sampler, level, sAt(), tAt(), passed, px);
                     } else if (const Ahead& a = ahead[groupAt % kRing]; a.read) {
-                        BlendedTaps<L>(level.level, a.taps, px);
+                        BlendedTaps<L>(level, a.taps, px);
                     } else {
                         SampledLaneByLane<L, true>(sampler, level.level, sAt(), tAt(), passed, px);
                     }
@@ -927,7 +961,7 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
             for (int h = 0; h < 2; ++h) {
                 const I k = texels[h];
                 const I f = L::Add16(k, L::Right16(k, 7));
-                const I product = L::Right16(L::Add16(L::Mul16(src[h], f), L::SetI(0x00800080)), 8);
+                const I product = L::Right16(L::Add16(L::Mul16(src[h], f), productRound), 8);
                 if (allProduct) src[h] = product;
                 else src[h] = L::Or(L::Or(L::And(product, fromProduct), L::And(k, fromTex)), L::And(src[h], fromRas));
             }

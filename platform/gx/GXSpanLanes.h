@@ -731,22 +731,25 @@ struct RowPairs {
 
     // The taps of a group whose changing coordinate is `v`, as LaneBilinear
     // gives them; false, with nothing read, where that coordinate is folded
-    // or outside the table.
+    // or outside the table. kInRegisters: the caller knows the table is in
+    // registers.
+    template <bool kInRegisters = false>
     [[gnu::always_inline]] bool Read(F v, I texels[2]) const
     {
         I index, weights;
         if (!EntriesAt(v, index, weights)) return false;
-        Blend(index, weights, texels);
+        Blend<kInRegisters>(index, weights, texels);
         return true;
     }
 
     // Each lane's entry blended by its weights, as the rasterised colour's
     // channels in words.
+    template <bool kInRegisters>
     [[gnu::always_inline]] void Blend(I index, I weights, I texels[2]) const
     {
         constexpr int kWidth = L::kWidth;
         if constexpr (L::kPermutes) {
-            if (inRegisters) {
+            if (kInRegisters || inRegisters) {
                 // Each lane its own pixel's channel, as the rasterised colour's.
                 const I past = L::Greater32(index, eighth);
                 I channels[4];
@@ -883,9 +886,12 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
     // colorAt and depthAt, its lanes outside `inside` left as they are.
     // False, with nothing written, for a group the scalar loop must draw.
     // A tail's group, where the lane set can, reads and writes only the
-    // lanes inside the span.
-    const auto group = [&]<bool kMasked = false>(F xs, uint32_t* colorAt, uint32_t* depthAt, I inside)
-                           __attribute__((always_inline)) {
+    // lanes inside the span. kTable: the row's colour is level along it and
+    // its taps are read from its table in registers, the commonest bilinear
+    // row (a vignette's, a layer's drawn square on), whose groups then carry
+    // none of the other rows' choices.
+    const auto group = [&]<bool kMasked = false, bool kTable = false>(F xs, uint32_t* colorAt, uint32_t* depthAt,
+                                                                     I inside) __attribute__((always_inline)) {
         const auto load = [&](const uint32_t* at) __attribute__((always_inline)) {
             return LoadGroup<L, kMasked>(at, inside);
         };
@@ -899,9 +905,9 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         // Unordered is true where either side is a NaN.
         if constexpr (kTexels == Texels::kKnown) {
             if (zCompare && L::MaskOf(L::Unordered(z, z)) != 0) return false;
-        } else if (rowLevel) {
+        } else if (kTable || rowLevel) {
             wl = w.once;
-            if (rowNaN || (zCompare && L::MaskOf(L::Unordered(z, z)) != 0)) return false;
+            if ((!kTable && rowNaN) || (zCompare && L::MaskOf(L::Unordered(z, z)) != 0)) return false;
         } else {
             wl = w.At(fx);
 #pragma GCC unroll 4
@@ -922,7 +928,7 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         I src[2];
         if constexpr (kTexels == Texels::kKnown) {
             src[0] = src[1] = knownWords;
-        } else if (rowLevel) {
+        } else if (kTable || rowLevel) {
             src[0] = rowSrc[0], src[1] = rowSrc[1];
         } else {
             I ras[4];
@@ -941,7 +947,8 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
             const auto sAt = [&]() __attribute__((always_inline)) { return L::Mul(texS.At(fx), inv); };
             const auto tAt = [&]() __attribute__((always_inline)) { return L::Mul(texT.At(fx), inv); };
             if constexpr (kTexels == Texels::kLinear) {
-                if (!pairs.active || !pairs.Read(pairs.along == RowPairs<L>::Along::kX ? sAt() : tAt(), texels)) {
+                if (!(kTable || pairs.active) ||
+                    !pairs.template Read<kTable>(pairs.along == RowPairs<L>::Along::kX ? sAt() : tAt(), texels)) {
                     I px[4];
                     if (!farTexels) {
                         LaneBilinear<L>(sampler, level, sAt(), tAt(), passed, px);
@@ -1037,40 +1044,51 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         }
         uint32_t* const color = colorBuffer + size_t(y) * GX_EFB_WIDTH;
         uint32_t* const stored = depthBuffer + size_t(y) * GX_EFB_WIDTH;
-        int32_t x = xa;
-        F xs = L::Add(L::SetF(float(xa)), centres);
-        groupAt = 0;
-        if constexpr (kTexels == Texels::kLinear) {
-            if (farTexels) {
-                for (int g = 0; g < kAhead; ++g) prefetch(L::Add(xs, L::SetF(float(g * kWidth))), g);
-            }
-        }
-        for (; x + kWidth <= xb; x += kWidth, xs = L::Add(xs, groupStep), ++groupAt) {
+        const auto drawRow = [&]<bool kTable>() __attribute__((always_inline)) {
+            int32_t x = xa;
+            F xs = L::Add(L::SetF(float(xa)), centres);
+            groupAt = 0;
             if constexpr (kTexels == Texels::kLinear) {
-                if (farTexels) prefetch(L::Add(xs, L::SetF(float(kAhead * kWidth))), groupAt + kAhead);
+                if (farTexels) {
+                    for (int g = 0; g < kAhead; ++g) prefetch(L::Add(xs, L::SetF(float(g * kWidth))), g);
+                }
             }
-            if (!group(xs, color + x, stored + x, L::SetI(-1))) Span<kTexels, kWrite>(prog, p, y, x, x + kWidth);
-        }
-        if (x == xb) continue;
-        // The pixels after the last whole group go through one more group.
-        // The pixels past the span may be another tile's, so the group
-        // neither reads nor writes them in the buffer: it works on a copy of
-        // the tail where the lane set has no masked reads and writes.
-        const int32_t n = xb - x;
-        const I inside = L::Greater32(L::SetI(n), steps);
-        if constexpr (L::kMaskedTails) {
-            if (!group.template operator()<true>(xs, color + x, stored + x, inside)) {
+            for (; x + kWidth <= xb; x += kWidth, xs = L::Add(xs, groupStep), ++groupAt) {
+                if constexpr (kTexels == Texels::kLinear) {
+                    if (farTexels) prefetch(L::Add(xs, L::SetF(float(kAhead * kWidth))), groupAt + kAhead);
+                }
+                if (!group.template operator()<false, kTable>(xs, color + x, stored + x, L::SetI(-1))) {
+                    Span<kTexels, kWrite>(prog, p, y, x, x + kWidth);
+                }
+            }
+            if (x == xb) return;
+            // The pixels after the last whole group go through one more group.
+            // The pixels past the span may be another tile's, so the group
+            // neither reads nor writes them in the buffer: it works on a copy of
+            // the tail where the lane set has no masked reads and writes.
+            const int32_t n = xb - x;
+            const I inside = L::Greater32(L::SetI(n), steps);
+            if constexpr (L::kMaskedTails) {
+                if (!group.template operator()<true, kTable>(xs, color + x, stored + x, inside)) {
+                    Span<kTexels, kWrite>(prog, p, y, x, xb);
+                }
+                return;
+            }
+            alignas(32) uint32_t colorTail[kWidth] = {}, depthTail[kWidth] = {};
+            for (int32_t i = 0; i < n; ++i) colorTail[i] = color[x + i], depthTail[i] = stored[x + i];
+            if (!group.template operator()<false, kTable>(xs, colorTail, depthTail, inside)) {
                 Span<kTexels, kWrite>(prog, p, y, x, xb);
+                return;
             }
-            continue;
+            for (int32_t i = 0; i < n; ++i) color[x + i] = colorTail[i], stored[x + i] = depthTail[i];
+        };
+        if constexpr (kTexels == Texels::kLinear && L::kPermutes) {
+            if (pairs.active && pairs.inRegisters && rowLevel && !rowNaN) {
+                drawRow.template operator()<true>();
+                continue;
+            }
         }
-        alignas(32) uint32_t colorTail[kWidth] = {}, depthTail[kWidth] = {};
-        for (int32_t i = 0; i < n; ++i) colorTail[i] = color[x + i], depthTail[i] = stored[x + i];
-        if (!group(xs, colorTail, depthTail, inside)) {
-            Span<kTexels, kWrite>(prog, p, y, x, xb);
-            continue;
-        }
-        for (int32_t i = 0; i < n; ++i) color[x + i] = colorTail[i], stored[x + i] = depthTail[i];
+        drawRow.template operator()<false>();
     }
 }
 

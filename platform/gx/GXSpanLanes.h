@@ -751,11 +751,15 @@ struct RowPairs {
         if constexpr (L::kPermutes) {
             if (kInRegisters || inRegisters) {
                 // Each lane its own pixel's channel, as the rasterised colour's.
+                // A group whose entries are all among the first eight (most
+                // of a row of a table of nine) reads those alone.
                 const I past = L::Greater32(index, eighth);
+                const bool firstEight = L::MaskOf(past) == 0;
                 I channels[4];
 #pragma GCC unroll 4
                 for (int c = 0; c < 4; ++c) {
-                    const I pairs = L::Choose(past, L::Permute(high[c], index), L::Permute(low[c], index));
+                    const I pairs = firstEight ? L::Permute(low[c], index)
+                                               : L::Choose(past, L::Permute(high[c], index), L::Permute(low[c], index));
                     channels[c] = L::Right(L::Add32(L::MulAdd16(pairs, weights), bias), 16);
                 }
                 PixelWords<L>(channels, texels);

@@ -104,6 +104,8 @@ struct Lanes4 {
     static int MaskOf(F v) { return _mm_movemask_ps(v); }
     static int MaskOf(I v) { return _mm_movemask_ps(_mm_castsi128_ps(v)); }
     static I Truncate(F v) { return _mm_cvttps_epi32(v); }
+    // SSE2 has no rounding to the floor (LaneFloor works it out).
+    static constexpr bool kRoundsDown = false;
     static F ToFloat(I v) { return _mm_cvtepi32_ps(v); }
     static I Bits(F v) { return _mm_castps_si128(v); }
     static F BitsF(I v) { return _mm_castsi128_ps(v); }
@@ -256,6 +258,22 @@ typename L::I LaneFloor(typename L::F v)
 {
     const typename L::I i = L::Truncate(v);
     return L::Add32(i, L::Bits(L::Greater(L::ToFloat(i), v)));
+}
+
+// The same floor, and that floor as a float, for lanes whose floors are
+// within 32 bits (a tap's coordinates in texels): where the lane set rounds
+// to the floor itself, one rounding and one truncation.
+template <class L>
+[[gnu::always_inline]] inline typename L::I LaneFloor(typename L::F v, typename L::F& floored)
+{
+    if constexpr (L::kRoundsDown) {
+        floored = L::Floor(v);
+        return L::Truncate(floored);
+    } else {
+        const typename L::I i = LaneFloor<L>(v);
+        floored = L::ToFloat(i);
+        return i;
+    }
 }
 
 // The rasterised colour's channels (r, g, b, a in lanes, 0..255) as words,
@@ -413,12 +431,13 @@ struct LaneLevel {
     {
         if (!addressable || !Unfolded<L>(s, t)) return false;
         const F u = L::Sub(L::Mul(s, width), half), v = L::Sub(L::Mul(t, height), half);
-        const I x0 = LaneFloor<L>(u), y0 = LaneFloor<L>(v);
+        F xFloor, yFloor;
+        const I x0 = LaneFloor<L>(u, xFloor), y0 = LaneFloor<L>(v, yFloor);
         const I column = PairIndex(x0, wrapX, lastX, sizeX, one);
         const I row = PairIndex(y0, wrapY, lastY, sizeY, one);
         if (!PairsInside(column, row)) return false;
-        const I wx = L::Truncate(L::Mul(L::Sub(u, L::ToFloat(x0)), scale));
-        taps.wy = L::Truncate(L::Mul(L::Sub(v, L::ToFloat(y0)), scale));
+        const I wx = L::Truncate(L::Mul(L::Sub(u, xFloor), scale));
+        taps.wy = L::Truncate(L::Mul(L::Sub(v, yFloor), scale));
         taps.wxs = L::Or(L::Sub32(whole, wx), L::Left(wx, 16));
         L::Store(taps.at, L::MulAdd16(L::Or(L::Left(row, 16), column), rowStep));
         return true;
@@ -642,8 +661,9 @@ struct RowPairs {
         const F magnitude = L::BitsF(L::SetI(0x7FFFFFFF));
         if ((L::MaskOf(L::Less(L::AndF(fixed, magnitude), L::SetF(kCoordLimit))) & 1) == 0) return;
         const F u = L::Sub(L::Mul(fixed, alongX ? lane.height : lane.width), L::SetF(0.5f));
-        const I floor = LaneFloor<L>(u);
-        const I weight = L::Truncate(L::Mul(L::Sub(u, L::ToFloat(floor)), L::SetF(256.0f)));
+        F floored;
+        const I floor = LaneFloor<L>(u, floored);
+        const I weight = L::Truncate(L::Mul(L::Sub(u, floored), L::SetF(256.0f)));
         const I index = alongX ? lane.PairIndex(floor, lane.wrapY, lane.lastY, lane.sizeY)
                                : lane.PairIndex(floor, lane.wrapX, lane.lastX, lane.sizeX);
         alignas(32) int32_t at[L::kWidth], weights[L::kWidth];
@@ -716,8 +736,9 @@ struct RowPairs {
         constexpr int kWidth = L::kWidth;
         if (L::MaskOf(L::Less(L::AndF(v, magnitude), limit)) != (1 << kWidth) - 1) return false;
         const F u = L::Sub(L::Mul(v, size), half);
-        const I floor = LaneFloor<L>(u);
-        const I weight = L::Truncate(L::Mul(L::Sub(u, L::ToFloat(floor)), scale));
+        F floored;
+        const I floor = LaneFloor<L>(u, floored);
+        const I weight = L::Truncate(L::Mul(L::Sub(u, floored), scale));
         index = LaneLevel<L, true>::PairIndex(floor, wrap, last, sizeI, one);
         if (wrap == LaneWrap::kLaneByLane) {
             const I none = L::SetI(-1);

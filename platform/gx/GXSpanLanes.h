@@ -1032,8 +1032,16 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
     for (const SpanRow& row : std::span(rows, count)) {
         const int32_t y = row.y, xa = row.xa, xb = row.xb;
         const float fy = float(y) + 0.5f - p.originY;
-        depth.ToRow(fy), w.ToRow(fy), invQ.ToRow(fy), texS.ToRow(fy), texT.ToRow(fy);
-        for (LanePlane<L>& c : colors) c.ToRow(fy);
+        // Only the planes the span reads are stepped to the row.
+        if (zCompare) depth.ToRow(fy);
+        w.ToRow(fy);
+        if constexpr (ReadsTexels(kTexels)) {
+            if (!sharedW) invQ.ToRow(fy);
+            texS.ToRow(fy), texT.ToRow(fy);
+        }
+        if constexpr (kTexels != Texels::kKnown) {
+            for (LanePlane<L>& c : colors) c.ToRow(fy);
+        }
         if constexpr (kTexels != Texels::kKnown) {
             if (rasLevel) {
                 F rasF[4];

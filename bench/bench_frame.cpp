@@ -142,6 +142,21 @@
 // medians of 6.95 and 6.11 ms before and 6.39 and 5.79 after, within the
 // noise of the machine. What is left of the copy is mostly keeping its
 // 1.2 MB of tiled bytes to check the image against at the next draw.
+// Making the bilinear lanes' constants once a primitive (GCC rebuilt each
+// from an immediate in every group of eight pixels), giving rows of a level
+// colour whose taps come from a table in registers (the vignette's) a group
+// loop of their own, reading one half of a nine-entry table where a group's
+// entries allow, flooring the taps' coordinates with AVX2's rounding and
+// stepping to each row only the planes a span reads took one replay from
+// about 17.5, 16.5 and 39.0 million instructions to 16.7, 16.5 and 37.0
+// (callgrind over the replay calls; the differences exact, 0.85, 0.00 and
+// 1.98 million). Pinned to one core beside some 15 to 70 runnable threads
+// for the 15, two runs of three rounds, old and new alternately, gave CPU
+// medians of 1.97, 1.95 and 5.76 ms (1.95, 1.86 and 5.89) before and 1.77,
+// 1.90 and 5.71 (1.73, 1.82 and 5.23) after. Live play's bilinear replaced
+// spans are 30 % of its time (the vignette's rows some 100 instructions a
+// group of eight), the subtracted copy's 13 %, the triangles' edges and
+// set-up 11 %.
 #include "bench/BenchRatios.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXCapture.h"

@@ -50,6 +50,8 @@ struct Lanes8 {
     static int MaskOf(F v) { return _mm256_movemask_ps(v); }
     static int MaskOf(I v) { return _mm256_movemask_ps(_mm256_castsi256_ps(v)); }
     static I Truncate(F v) { return _mm256_cvttps_epi32(v); }
+    static constexpr bool kRoundsDown = true;
+    static F Floor(F v) { return _mm256_floor_ps(v); }
     static F ToFloat(I v) { return _mm256_cvtepi32_ps(v); }
     static I Bits(F v) { return _mm256_castps_si256(v); }
     static F BitsF(I v) { return _mm256_castsi256_ps(v); }

@@ -104,6 +104,8 @@ struct Lanes4 {
     static int MaskOf(F v) { return _mm_movemask_ps(v); }
     static int MaskOf(I v) { return _mm_movemask_ps(_mm_castsi128_ps(v)); }
     static I Truncate(F v) { return _mm_cvttps_epi32(v); }
+    // SSE2 has no rounding to the floor (LaneFloor works it out).
+    static constexpr bool kRoundsDown = false;
     static F ToFloat(I v) { return _mm_cvtepi32_ps(v); }
     static I Bits(F v) { return _mm_castps_si128(v); }
     static F BitsF(I v) { return _mm_castsi128_ps(v); }
@@ -176,6 +178,16 @@ struct Lanes4 {
     }
 };
 
+// A value the compiler may not see through, so a constant made once before
+// a loop is kept (in a register, or read from the stack by the operation
+// that uses it) rather than built again from an immediate in every turn.
+template <class V>
+[[gnu::always_inline]] inline V Opaque(V v)
+{
+    asm("" : "+x"(v));
+    return v;
+}
+
 // A plane in lanes: its value at the first vertex and its step along the
 // row for the whole primitive, its step down to the row set for each row.
 // A plane level along the row (a zero dx, as 2D layers and floors seen
@@ -246,6 +258,22 @@ typename L::I LaneFloor(typename L::F v)
 {
     const typename L::I i = L::Truncate(v);
     return L::Add32(i, L::Bits(L::Greater(L::ToFloat(i), v)));
+}
+
+// The same floor, and that floor as a float, for lanes whose floors are
+// within 32 bits (a tap's coordinates in texels): where the lane set rounds
+// to the floor itself, one rounding and one truncation.
+template <class L>
+[[gnu::always_inline]] inline typename L::I LaneFloor(typename L::F v, typename L::F& floored)
+{
+    if constexpr (L::kRoundsDown) {
+        floored = L::Floor(v);
+        return L::Truncate(floored);
+    } else {
+        const typename L::I i = LaneFloor<L>(v);
+        floored = L::ToFloat(i);
+        return i;
+    }
 }
 
 // The rasterised colour's channels (r, g, b, a in lanes, 0..255) as words,
@@ -345,6 +373,9 @@ struct LaneLevel {
     I rowStep;
     LaneWrap wrapX, wrapY;
     bool addressable;
+    // The constants of the taps' arithmetic, made once (see Opaque).
+    I one = Opaque(L::SetI(1)), whole = Opaque(L::SetI(256)), round = Opaque(L::SetI(0x8000));
+    F half = Opaque(L::SetF(0.5f)), scale = Opaque(L::SetF(256.0f));
     LaneLevel(const TextureLevel& l, const TextureSampler& sampler)
         : level(l), width(L::SetF(float(l.width))), height(L::SetF(float(l.height))),
           sizeX(L::SetI(int32_t(l.width))), sizeY(L::SetI(int32_t(l.height))),
@@ -381,10 +412,10 @@ struct LaneLevel {
     // Bilinear: the column or row of the bordered table holding the tap
     // of v, beside that of v + 1, wrapped into [0, size] where the wrap goes in lanes; a lane by
     // lane axis's may fall outside, and PairsInside says so.
-    static I PairIndex(I v, LaneWrap wrap, I last, I size)
+    static I PairIndex(I v, LaneWrap wrap, I last, I size, I one = L::SetI(1))
     {
-        if (wrap == LaneWrap::kMask) return L::Add32(L::And(v, last), L::SetI(1));
-        const I index = L::Add32(v, L::SetI(1));
+        if (wrap == LaneWrap::kMask) return L::Add32(L::And(v, last), one);
+        const I index = L::Add32(v, one);
         return wrap == LaneWrap::kClamp ? Wrapped(index, wrap, size) : index;
     }
     // Bilinear: a group's taps, where each lane's four sit in the bordered
@@ -399,15 +430,15 @@ struct LaneLevel {
     [[gnu::always_inline]] bool TapsOf(F s, F t, Taps& taps) const
     {
         if (!addressable || !Unfolded<L>(s, t)) return false;
-        const F u = L::Sub(L::Mul(s, width), L::SetF(0.5f)), v = L::Sub(L::Mul(t, height), L::SetF(0.5f));
-        const I x0 = LaneFloor<L>(u), y0 = LaneFloor<L>(v);
-        const I column = PairIndex(x0, wrapX, lastX, sizeX);
-        const I row = PairIndex(y0, wrapY, lastY, sizeY);
+        const F u = L::Sub(L::Mul(s, width), half), v = L::Sub(L::Mul(t, height), half);
+        F xFloor, yFloor;
+        const I x0 = LaneFloor<L>(u, xFloor), y0 = LaneFloor<L>(v, yFloor);
+        const I column = PairIndex(x0, wrapX, lastX, sizeX, one);
+        const I row = PairIndex(y0, wrapY, lastY, sizeY, one);
         if (!PairsInside(column, row)) return false;
-        const F scale = L::SetF(256.0f);
-        const I wx = L::Truncate(L::Mul(L::Sub(u, L::ToFloat(x0)), scale));
-        taps.wy = L::Truncate(L::Mul(L::Sub(v, L::ToFloat(y0)), scale));
-        taps.wxs = L::Or(L::Sub32(L::SetI(256), wx), L::Left(wx, 16));
+        const I wx = L::Truncate(L::Mul(L::Sub(u, xFloor), scale));
+        taps.wy = L::Truncate(L::Mul(L::Sub(v, yFloor), scale));
+        taps.wxs = L::Or(L::Sub32(whole, wx), L::Left(wx, 16));
         L::Store(taps.at, L::MulAdd16(L::Or(L::Left(row, 16), column), rowStep));
         return true;
     }
@@ -501,11 +532,11 @@ template <class L>
 // bottom * wy + 2^15) >> 16 with each row's top * 256 + (bottom - top) * wy
 // and each row's blend by wx one multiply-add of its words.
 template <class L>
-[[gnu::always_inline]] inline void BlendedTaps(const TextureLevel& level, const typename LaneLevel<L, true>::Taps& taps,
-                                               typename L::I px[4])
+[[gnu::always_inline]] inline void BlendedTaps(const LaneLevel<L, true>& lane,
+                                               const typename LaneLevel<L, true>::Taps& taps, typename L::I px[4])
 {
     using I = typename L::I;
-    const uint64_t* const positions = level.bordered;
+    const uint64_t* const positions = lane.level.bordered;
     const auto load = [](const uint64_t* p) __attribute__((always_inline)) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     };
@@ -517,7 +548,7 @@ template <class L>
         const I upper = L::MulAdd16(top, weights), lower = L::MulAdd16(bottom, weights);
         const I rows =
             L::Add32(L::Left(upper, 8), L::MulLow32(L::Sub32(lower, upper), L::template Broadcast<k>(taps.wy)));
-        px[k] = L::Right(L::Add32(rows, L::SetI(0x8000)), 16);
+        px[k] = L::Right(L::Add32(rows, lane.round), 16);
     });
 }
 
@@ -526,7 +557,7 @@ template <class L>
                                                 typename L::F s, typename L::F t, int lanes, typename L::I px[4])
 {
     typename LaneLevel<L, true>::Taps taps;
-    if (lane.TapsOf(s, t, taps)) return BlendedTaps<L>(lane.level, taps, px);
+    if (lane.TapsOf(s, t, taps)) return BlendedTaps<L>(lane, taps, px);
     SampledLaneByLane<L, true>(sampler, lane.level, s, t, lanes, px);
 }
 
@@ -563,6 +594,11 @@ struct RowPairs {
     static constexpr uint32_t kInRegisters = 16;
     bool inRegisters = false;
     I low[4], high[4];
+    // The constants of a group's reads, made once.
+    I one = Opaque(L::SetI(1)), whole = Opaque(L::SetI(256)), eighth = Opaque(L::SetI(7));
+    I bias = Opaque(L::SetI(0x808000));
+    F magnitude = Opaque(L::BitsF(L::SetI(0x7FFFFFFF))), limit = Opaque(L::SetF(kCoordLimit));
+    F half = Opaque(L::SetF(0.5f)), scale = Opaque(L::SetF(256.0f));
 
     RowPairs(const LaneLevel<L, true>& lane, bool sLevel, bool tLevel)
     {
@@ -625,8 +661,9 @@ struct RowPairs {
         const F magnitude = L::BitsF(L::SetI(0x7FFFFFFF));
         if ((L::MaskOf(L::Less(L::AndF(fixed, magnitude), L::SetF(kCoordLimit))) & 1) == 0) return;
         const F u = L::Sub(L::Mul(fixed, alongX ? lane.height : lane.width), L::SetF(0.5f));
-        const I floor = LaneFloor<L>(u);
-        const I weight = L::Truncate(L::Mul(L::Sub(u, L::ToFloat(floor)), L::SetF(256.0f)));
+        F floored;
+        const I floor = LaneFloor<L>(u, floored);
+        const I weight = L::Truncate(L::Mul(L::Sub(u, floored), L::SetF(256.0f)));
         const I index = alongX ? lane.PairIndex(floor, lane.wrapY, lane.lastY, lane.sizeY)
                                : lane.PairIndex(floor, lane.wrapX, lane.lastX, lane.sizeX);
         alignas(32) int32_t at[L::kWidth], weights[L::kWidth];
@@ -691,38 +728,63 @@ struct RowPairs {
         }
     }
 
-    // The taps of a group whose changing coordinate is `v`, as LaneBilinear
-    // gives them; false, with nothing read, where that coordinate is folded
-    // or outside the table.
-    [[gnu::always_inline]] bool Read(F v, I texels[2]) const
+    // A group's entries and their weights, 256 - w in each lane's low word
+    // and w in its high one, where its changing coordinate is `v`; false
+    // where that coordinate is folded or outside the table.
+    [[gnu::always_inline]] bool EntriesAt(F v, I& index, I& weights) const
     {
         constexpr int kWidth = L::kWidth;
-        const F magnitude = L::BitsF(L::SetI(0x7FFFFFFF));
-        if (L::MaskOf(L::Less(L::AndF(v, magnitude), L::SetF(kCoordLimit))) != (1 << kWidth) - 1) return false;
-        const F u = L::Sub(L::Mul(v, size), L::SetF(0.5f));
-        const I floor = LaneFloor<L>(u);
-        const I weight = L::Truncate(L::Mul(L::Sub(u, L::ToFloat(floor)), L::SetF(256.0f)));
-        const I index = LaneLevel<L, true>::PairIndex(floor, wrap, last, sizeI);
+        if (L::MaskOf(L::Less(L::AndF(v, magnitude), limit)) != (1 << kWidth) - 1) return false;
+        const F u = L::Sub(L::Mul(v, size), half);
+        F floored;
+        const I floor = LaneFloor<L>(u, floored);
+        const I weight = L::Truncate(L::Mul(L::Sub(u, floored), scale));
+        index = LaneLevel<L, true>::PairIndex(floor, wrap, last, sizeI, one);
         if (wrap == LaneWrap::kLaneByLane) {
             const I none = L::SetI(-1);
             if (!L::AllBytes(L::And(L::Greater32(index, none), L::Greater32(L::Add32(sizeI, L::SetI(1)), index)))) {
                 return false;
             }
         }
-        const I weights = L::Or(L::Sub32(L::SetI(256), weight), L::Left(weight, 16));
-        const I bias = L::SetI(0x808000);
+        weights = L::Or(L::Sub32(whole, weight), L::Left(weight, 16));
+        return true;
+    }
+
+    // The taps of a group whose changing coordinate is `v`, as LaneBilinear
+    // gives them; false, with nothing read, where that coordinate is folded
+    // or outside the table. kInRegisters: the caller knows the table is in
+    // registers.
+    template <bool kInRegisters = false>
+    [[gnu::always_inline]] bool Read(F v, I texels[2]) const
+    {
+        I index, weights;
+        if (!EntriesAt(v, index, weights)) return false;
+        Blend<kInRegisters>(index, weights, texels);
+        return true;
+    }
+
+    // Each lane's entry blended by its weights, as the rasterised colour's
+    // channels in words.
+    template <bool kInRegisters>
+    [[gnu::always_inline]] void Blend(I index, I weights, I texels[2]) const
+    {
+        constexpr int kWidth = L::kWidth;
         if constexpr (L::kPermutes) {
-            if (inRegisters) {
+            if (kInRegisters || inRegisters) {
                 // Each lane its own pixel's channel, as the rasterised colour's.
-                const I past = L::Greater32(index, L::SetI(7));
+                // A group whose entries are all among the first eight (most
+                // of a row of a table of nine) reads those alone.
+                const I past = L::Greater32(index, eighth);
+                const bool firstEight = L::MaskOf(past) == 0;
                 I channels[4];
 #pragma GCC unroll 4
                 for (int c = 0; c < 4; ++c) {
-                    const I pairs = L::Choose(past, L::Permute(high[c], index), L::Permute(low[c], index));
+                    const I pairs = firstEight ? L::Permute(low[c], index)
+                                               : L::Choose(past, L::Permute(high[c], index), L::Permute(low[c], index));
                     channels[c] = L::Right(L::Add32(L::MulAdd16(pairs, weights), bias), 16);
                 }
                 PixelWords<L>(channels, texels);
-                return true;
+                return;
             }
         }
         // The entries' byte offsets, unsigned so their loads need no widening.
@@ -739,7 +801,6 @@ struct RowPairs {
             px[k] = L::Right(L::Add32(L::MulAdd16(pairs, L::template Broadcast<k>(weights)), bias), 16);
         });
         texels[0] = L::Packs32(px[0], px[1]), texels[1] = L::Packs32(px[2], px[3]);
-        return true;
     }
 };
 
@@ -800,6 +861,7 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
     const I keep = L::SetI(int32_t(prog.writer.keep)), take = L::SetI(int32_t(prog.writer.take));
     const I set = L::SetI(int32_t(prog.writer.set));
     const I steps = L::Steps();
+    const I productRound = Opaque(L::SetI(0x00800080));
     const bool allProduct = span.fromProduct == 15;
     const I fromProduct = L::SetQ(span.productWords), fromTex = L::SetQ(span.texWords);
     const I fromRas = L::SetQ(~(span.productWords | span.texWords));
@@ -849,9 +911,12 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
     // colorAt and depthAt, its lanes outside `inside` left as they are.
     // False, with nothing written, for a group the scalar loop must draw.
     // A tail's group, where the lane set can, reads and writes only the
-    // lanes inside the span.
-    const auto group = [&]<bool kMasked = false>(F xs, uint32_t* colorAt, uint32_t* depthAt, I inside)
-                           __attribute__((always_inline)) {
+    // lanes inside the span. kTable: the row's colour is level along it and
+    // its taps are read from its table in registers, the commonest bilinear
+    // row (a vignette's, a layer's drawn square on), whose groups then carry
+    // none of the other rows' choices.
+    const auto group = [&]<bool kMasked = false, bool kTable = false>(F xs, uint32_t* colorAt, uint32_t* depthAt,
+                                                                     I inside) __attribute__((always_inline)) {
         const auto load = [&](const uint32_t* at) __attribute__((always_inline)) {
             return LoadGroup<L, kMasked>(at, inside);
         };
@@ -865,9 +930,9 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         // Unordered is true where either side is a NaN.
         if constexpr (kTexels == Texels::kKnown) {
             if (zCompare && L::MaskOf(L::Unordered(z, z)) != 0) return false;
-        } else if (rowLevel) {
+        } else if (kTable || rowLevel) {
             wl = w.once;
-            if (rowNaN || (zCompare && L::MaskOf(L::Unordered(z, z)) != 0)) return false;
+            if ((!kTable && rowNaN) || (zCompare && L::MaskOf(L::Unordered(z, z)) != 0)) return false;
         } else {
             wl = w.At(fx);
 #pragma GCC unroll 4
@@ -888,7 +953,7 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         I src[2];
         if constexpr (kTexels == Texels::kKnown) {
             src[0] = src[1] = knownWords;
-        } else if (rowLevel) {
+        } else if (kTable || rowLevel) {
             src[0] = rowSrc[0], src[1] = rowSrc[1];
         } else {
             I ras[4];
@@ -907,12 +972,13 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
             const auto sAt = [&]() __attribute__((always_inline)) { return L::Mul(texS.At(fx), inv); };
             const auto tAt = [&]() __attribute__((always_inline)) { return L::Mul(texT.At(fx), inv); };
             if constexpr (kTexels == Texels::kLinear) {
-                if (!pairs.active || !pairs.Read(pairs.along == RowPairs<L>::Along::kX ? sAt() : tAt(), texels)) {
+                if (!(kTable || pairs.active) ||
+                    !pairs.template Read<kTable>(pairs.along == RowPairs<L>::Along::kX ? sAt() : tAt(), texels)) {
                     I px[4];
                     if (!farTexels) {
                         LaneBilinear<L>(sampler, level, sAt(), tAt(), passed, px);
                     } else if (const Ahead& a = ahead[groupAt % kRing]; a.read) {
-                        BlendedTaps<L>(level.level, a.taps, px);
+                        BlendedTaps<L>(level, a.taps, px);
                     } else {
                         SampledLaneByLane<L, true>(sampler, level.level, sAt(), tAt(), passed, px);
                     }
@@ -927,7 +993,7 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
             for (int h = 0; h < 2; ++h) {
                 const I k = texels[h];
                 const I f = L::Add16(k, L::Right16(k, 7));
-                const I product = L::Right16(L::Add16(L::Mul16(src[h], f), L::SetI(0x00800080)), 8);
+                const I product = L::Right16(L::Add16(L::Mul16(src[h], f), productRound), 8);
                 if (allProduct) src[h] = product;
                 else src[h] = L::Or(L::Or(L::And(product, fromProduct), L::And(k, fromTex)), L::And(src[h], fromRas));
             }
@@ -966,8 +1032,16 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
     for (const SpanRow& row : std::span(rows, count)) {
         const int32_t y = row.y, xa = row.xa, xb = row.xb;
         const float fy = float(y) + 0.5f - p.originY;
-        depth.ToRow(fy), w.ToRow(fy), invQ.ToRow(fy), texS.ToRow(fy), texT.ToRow(fy);
-        for (LanePlane<L>& c : colors) c.ToRow(fy);
+        // Only the planes the span reads are stepped to the row.
+        if (zCompare) depth.ToRow(fy);
+        w.ToRow(fy);
+        if constexpr (ReadsTexels(kTexels)) {
+            if (!sharedW) invQ.ToRow(fy);
+            texS.ToRow(fy), texT.ToRow(fy);
+        }
+        if constexpr (kTexels != Texels::kKnown) {
+            for (LanePlane<L>& c : colors) c.ToRow(fy);
+        }
         if constexpr (kTexels != Texels::kKnown) {
             if (rasLevel) {
                 F rasF[4];
@@ -1003,40 +1077,51 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         }
         uint32_t* const color = colorBuffer + size_t(y) * GX_EFB_WIDTH;
         uint32_t* const stored = depthBuffer + size_t(y) * GX_EFB_WIDTH;
-        int32_t x = xa;
-        F xs = L::Add(L::SetF(float(xa)), centres);
-        groupAt = 0;
-        if constexpr (kTexels == Texels::kLinear) {
-            if (farTexels) {
-                for (int g = 0; g < kAhead; ++g) prefetch(L::Add(xs, L::SetF(float(g * kWidth))), g);
-            }
-        }
-        for (; x + kWidth <= xb; x += kWidth, xs = L::Add(xs, groupStep), ++groupAt) {
+        const auto drawRow = [&]<bool kTable>() __attribute__((always_inline)) {
+            int32_t x = xa;
+            F xs = L::Add(L::SetF(float(xa)), centres);
+            groupAt = 0;
             if constexpr (kTexels == Texels::kLinear) {
-                if (farTexels) prefetch(L::Add(xs, L::SetF(float(kAhead * kWidth))), groupAt + kAhead);
+                if (farTexels) {
+                    for (int g = 0; g < kAhead; ++g) prefetch(L::Add(xs, L::SetF(float(g * kWidth))), g);
+                }
             }
-            if (!group(xs, color + x, stored + x, L::SetI(-1))) Span<kTexels, kWrite>(prog, p, y, x, x + kWidth);
-        }
-        if (x == xb) continue;
-        // The pixels after the last whole group go through one more group.
-        // The pixels past the span may be another tile's, so the group
-        // neither reads nor writes them in the buffer: it works on a copy of
-        // the tail where the lane set has no masked reads and writes.
-        const int32_t n = xb - x;
-        const I inside = L::Greater32(L::SetI(n), steps);
-        if constexpr (L::kMaskedTails) {
-            if (!group.template operator()<true>(xs, color + x, stored + x, inside)) {
+            for (; x + kWidth <= xb; x += kWidth, xs = L::Add(xs, groupStep), ++groupAt) {
+                if constexpr (kTexels == Texels::kLinear) {
+                    if (farTexels) prefetch(L::Add(xs, L::SetF(float(kAhead * kWidth))), groupAt + kAhead);
+                }
+                if (!group.template operator()<false, kTable>(xs, color + x, stored + x, L::SetI(-1))) {
+                    Span<kTexels, kWrite>(prog, p, y, x, x + kWidth);
+                }
+            }
+            if (x == xb) return;
+            // The pixels after the last whole group go through one more group.
+            // The pixels past the span may be another tile's, so the group
+            // neither reads nor writes them in the buffer: it works on a copy of
+            // the tail where the lane set has no masked reads and writes.
+            const int32_t n = xb - x;
+            const I inside = L::Greater32(L::SetI(n), steps);
+            if constexpr (L::kMaskedTails) {
+                if (!group.template operator()<true, kTable>(xs, color + x, stored + x, inside)) {
+                    Span<kTexels, kWrite>(prog, p, y, x, xb);
+                }
+                return;
+            }
+            alignas(32) uint32_t colorTail[kWidth] = {}, depthTail[kWidth] = {};
+            for (int32_t i = 0; i < n; ++i) colorTail[i] = color[x + i], depthTail[i] = stored[x + i];
+            if (!group.template operator()<false, kTable>(xs, colorTail, depthTail, inside)) {
                 Span<kTexels, kWrite>(prog, p, y, x, xb);
+                return;
             }
-            continue;
+            for (int32_t i = 0; i < n; ++i) color[x + i] = colorTail[i], stored[x + i] = depthTail[i];
+        };
+        if constexpr (kTexels == Texels::kLinear && L::kPermutes) {
+            if (pairs.active && pairs.inRegisters && rowLevel && !rowNaN) {
+                drawRow.template operator()<true>();
+                continue;
+            }
         }
-        alignas(32) uint32_t colorTail[kWidth] = {}, depthTail[kWidth] = {};
-        for (int32_t i = 0; i < n; ++i) colorTail[i] = color[x + i], depthTail[i] = stored[x + i];
-        if (!group(xs, colorTail, depthTail, inside)) {
-            Span<kTexels, kWrite>(prog, p, y, x, xb);
-            continue;
-        }
-        for (int32_t i = 0; i < n; ++i) color[x + i] = colorTail[i], stored[x + i] = depthTail[i];
+        drawRow.template operator()<false>();
     }
 }
 

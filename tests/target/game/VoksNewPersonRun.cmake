@@ -7,9 +7,9 @@
 # It checks the flow's trace (the torso's morph, the hat set from the grid
 # and its two steps, the save step the editor's request 33 opens, with the
 # editor's source 2, the manager's yes, and family 1 holding her with the
-# chef's archetype in person data 48) and writes the trace to TRACE for the
-# comparison of two runs.
-foreach(var VOKS DEMODISC PNGPIXEL DISC INPUT TRACE)
+# chef's archetype in person data 48, and the save read back by SAVEPEOPLE)
+# and writes the trace to TRACE for the comparison of two runs.
+foreach(var VOKS DEMODISC PNGPIXEL SAVEPEOPLE DISC INPUT TRACE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "VoksNewPersonRun.cmake needs -D${var}=")
   endif()
@@ -19,7 +19,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/VoksGameTrace.cmake")
 
 make_demo_disc()
 run_voks(text rc -nomovies -enable_dov --trace-flow --input "${INPUT}" --host "${DISC}-frames" --png-every 100
-         --frames 2940)
+         --frames 2990)
 expect_exit_clean("${text}" "${rc}")
 expect_lines("${text}" "(VOKS: (back in )?state 1[0-3]|flow: frame [0-9]+ ((un)?loads screen (CMU|CHT|K2Y|CGR)|editor (morphs|changes)|request 33|MEM_source|MEM_result 1))[^\n]*"
   "the new person took another way"
@@ -43,9 +43,9 @@ expect_lines("${text}" "(VOKS: (back in )?state 1[0-3]|flow: frame [0-9]+ ((un)?
   "flow: frame 2501 editor changes part 28 by 0 to 0"
   "flow: frame 2552 editor changes part 29 by 0 to 0"
   "flow: frame 2822 MEM_source 2"
-  "flow: frame 2900 MEM_result 1"
-  "VOKS: back in state 12 at frame 2931 with 2"
-  "VOKS: state 13 at frame 2933")
+  "flow: frame 2949 MEM_result 1"
+  "VOKS: back in state 12 at frame 2980 with 2"
+  "VOKS: state 13 at frame 2982")
 if(NOT text MATCHES "flow: frame [0-9]+ family 1 holds \"ANN LEE\" \\(neighbour 1\\), person data 48 = 4\n")
   message(FATAL_ERROR "family 1 does not hold ANN LEE as the chef:\n${text}")
 endif()
@@ -59,6 +59,17 @@ string(REGEX MATCHALL "family 1 holds \"ANN LEE\"" stored "${text}")
 list(LENGTH stored count)
 if(NOT count EQUAL 1)
   message(FATAL_ERROR "ANN LEE is in family 1 ${count} times")
+endif()
+
+# The manager's yes wrote the family into the internal memory: she is in the
+# save with the torso slider's full shape.
+execute_process(COMMAND "${SAVEPEOPLE}" "${DISC}-frames/nand"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE saved ERROR_VARIABLE saved)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the family's save does not read back (${rc}):\n${saved}")
+endif()
+if(NOT saved MATCHES "\nUser 1: [^\n]*, layout 7, female \"ANN\" \"LEE\"[^\n]*\nUser 1 wear: [^\n]*torso shape 1000,")
+  message(FATAL_ERROR "the save holds no ANN LEE with the torso slider's shape:\n${saved}")
 endif()
 
 write_run_trace("${text}")

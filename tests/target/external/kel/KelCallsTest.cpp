@@ -11,6 +11,7 @@
 #include "target/external/kel/source/Kel/KelObject/KelScriptFunction.h"
 #include "target/external/kel/source/Kel/KelValue/KelInteger.h"
 #include "target/external/kel/source/Kel/string/KelString.h"
+#include "tests/target/external/kel/KelExpressionFixture.h"
 #include "tests/target/external/kel/KelScriptRunFixture.h"
 
 #include <string>
@@ -945,6 +946,63 @@ done:
         EXPECT_EQ(gKelActionInterpreter.mnSteps, 0u) << "each outside entry starts again";
     }
     gKelActionInterpreter.mnStepLimit = 0;
+}
+
+// A call by name in a plain object's code keeps the member it found for the
+// next pass; a member assigned or deleted between passes is the one called.
+using KelCallByNameTest = KelExpressionTest;
+
+TEST_F(KelCallByNameTest, ACallSiteCallsTheMemberTheNameHoldsNow)
+{
+    // Register 2 collects the three calls' results as digits (a missing
+    // function's undefined adds 0); "f" holds one, then nothing, then two.
+    const KelExpressionResult result = Evaluate(R"(
+    DefineFunction2 one 0 ()
+        Push i:1
+        Return
+    EndFunction
+    DefineFunction2 two 0 ()
+        Push i:2
+        Return
+    EndFunction
+    Push s:"f" s:"one"
+    GetVariable
+    SetVariable
+    Push i:0
+    StoreRegister 2
+    StoreRegister 3
+    Pop
+loop:
+    Push r:3 i:3
+    LessThan2
+    BranchIfFalse done
+    Push r:2 i:10
+    Multiply
+    Push i:0 s:"f"
+    CallFunction
+    Add2
+    StoreRegister 2
+    Pop
+    Push r:3 i:1
+    Add2
+    StoreRegister 3
+    Push i:1
+    Equals2
+    BranchIfTrue drop
+    Push s:"f" s:"two"
+    GetVariable
+    SetVariable
+    BranchAlways loop
+drop:
+    Push s:"f"
+    Delete2
+    Pop
+    BranchAlways loop
+done:
+    Push r:2
+)");
+    EXPECT_EQ(result.text, "102");
+    EXPECT_TRUE(result.balanced) << result;
 }
 
 }  // namespace

@@ -240,6 +240,44 @@ TEST_F(OvStringCTest, Appending)
     EXPECT_EQ("ab" + OvStringC(), "ab");
 }
 
+// A join copies both texts into a block with room for as much again, so
+// the appends after it stay in place; the operands and their sharers keep
+// their texts, and a join with an empty text shares the other's block.
+TEST_F(OvStringCTest, AJoinLeavesRoomForAsMuchAgainAndChangesNoOperand)
+{
+    OvStringC::FreeKeptBlocks();
+    const OvStringC head(std::string(40, 'h').c_str());
+    const OvStringC headSharer(head);
+    const OvStringC tail("tail");
+    OvStringC joined("old text");
+    joined.AssignJoined(head, tail);
+    EXPECT_EQ(std::string(joined.c_str()), std::string(40, 'h') + "tail");
+    EXPECT_GE(joined.GetMaxSize(), 88u);
+    const StringDataC* const block = joined.GetStringData();
+    joined.AppendInteger(-2147483647 - 1);
+    joined += "and more";
+    EXPECT_EQ(joined.GetStringData(), block) << "appended in place";
+    EXPECT_EQ(std::string(head.c_str()), std::string(40, 'h'));
+    EXPECT_EQ(std::string(headSharer.c_str()), std::string(40, 'h'));
+    EXPECT_EQ(tail, "tail");
+
+    OvStringC shared;
+    shared.AssignJoined(OvStringC(), tail);
+    EXPECT_EQ(shared.GetStringData(), tail.GetStringData());
+    shared.AssignJoined(head, OvStringC(""));
+    EXPECT_EQ(shared.GetStringData(), head.GetStringData());
+
+    OvStringC twice("ab");
+    twice.AssignJoined(twice, twice);
+    EXPECT_EQ(twice, "abab");
+
+    const OvStringC huge('a', 65530u);
+    OvStringC cut;
+    cut.AssignJoined(huge, OvStringC("bcdefghij"));
+    EXPECT_EQ(cut.Size(), 65535);
+    EXPECT_EQ(std::string(cut.c_str() + 65529), "abcdef");
+}
+
 TEST_F(OvStringCTest, GrowthLeavesAnEighthMore)
 {
     OvStringC text("abcdefgh");

@@ -125,7 +125,7 @@ inline KelDecodedOp* KelActionInterpreter::runPushCallFunction(LocalContextT* ct
         ctx->pInstruction < ctx->pStopAt && !doUnwindStack() && ctx->pCurWith == nullptr && context != nullptr &&
         context->isObject()) {
         KelValue* function = mpCurrentFunction != nullptr ? mpCurrentFunction->GetInScopeChain(op->pMemberName) : nullptr;
-        if (function == nullptr) function = context->c_object()->Lookup(op->pMemberName);
+        if (function == nullptr) function = context->c_object()->LookupCached(op->pMemberName, op->memberCache);
         if (function != nullptr) {
             ++ctx->pInstruction;
             // The argument count lies where the name would: on top.

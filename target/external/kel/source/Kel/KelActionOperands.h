@@ -176,9 +176,10 @@ inline bool KelIsStackOnlyTemporary(const KelValue* operand)
 }
 
 // The concatenation of the two texts on top in place of them, when the lower
-// is a string value that only the stack holds: its own block (which keeps an
-// eighth more room) is appended to, so a text built by a chain of additions
-// is not copied whole at every step. False, with nothing done, otherwise.
+// is a string value that only the stack holds: its own block (a joined
+// text's has room for as much again, a grown one an eighth more) is appended
+// to, so a text built by a chain of additions is not copied whole at every
+// step. False, with nothing done, otherwise.
 inline bool KelAppendToTemporaryText(KelActionInterpreter* interp)
 {
     if (interp->stack.size() < 2) return false;
@@ -202,9 +203,17 @@ inline bool KelAppendToTemporaryText(KelActionInterpreter* interp)
 inline void KelPushJoinedText(KelActionInterpreter* interp)
 {
     if (KelAppendToTemporaryText(interp)) return;
+    const KelTaggedValue lower = interp->taggedAt(1);
+    const KelTaggedValue upper = interp->taggedAt(0);
     KelString* const result = KelString::Create();
-    OvStringC scratch;
-    result->str = KelOperandTextIn(interp->taggedAt(1), KelIsSwf7(), scratch);
-    result->str += KelOperandTextIn(interp->taggedAt(0), KelIsSwf7(), scratch);
+    if (lower.isStringValue() && upper.isStringValue()) {
+        result->str.AssignJoined(static_cast<const KelString*>(lower.reference())->str,
+                                 static_cast<const KelString*>(upper.reference())->str);
+    } else {
+        OvStringC lowerScratch;
+        OvStringC upperScratch;
+        result->str.AssignJoined(KelOperandTextIn(lower, KelIsSwf7(), lowerScratch),
+                                 KelOperandTextIn(upper, KelIsSwf7(), upperScratch));
+    }
     KelReplaceOperands(interp, 2, result);
 }

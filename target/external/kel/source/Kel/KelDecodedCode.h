@@ -12,6 +12,7 @@
 #pragma once
 
 #include "target/external/kel/source/Kel/KelItemTable.h"
+#include "target/external/kel/source/Kel/KelValue/KelNativeHash.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -80,6 +81,9 @@ struct KelDecodedOp {
     // For kPushGetMember and kPushCallFunction, the text of the name the
     // last item pushes.
     const OvStringC* pMemberName = nullptr;
+    // For kPushCallFunction, the code object's own member of that name as
+    // last looked up.
+    KelLookupCache memberCache;
     // A push list's item count, or a register's number.
     int32_t nNumber = 0;
     uint8_t opcode = 0;

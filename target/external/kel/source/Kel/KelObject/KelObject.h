@@ -25,6 +25,10 @@ public:
     void Set(const OvStringC* name, KelValue* value) { mNativeHash.Set(name, value); }
     // The own member of that name (case-insensitive), or null.
     KelValue* Lookup(const OvStringC* name) const { return mNativeHash.Lookup(name); }
+    KelValue* LookupCached(const OvStringC* name, KelLookupCache& cache) const
+    {
+        return mNativeHash.LookupCached(name, cache);
+    }
     void Set__Proto__(KelValue* value) { mNativeHash.Set__Proto__(value); }
 
     // Keeps the interfaces a class lists: the array as the member

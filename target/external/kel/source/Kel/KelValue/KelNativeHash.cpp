@@ -195,8 +195,15 @@ bool KelNativeHash::Expand()
     return false;
 }
 
+void KelNativeHash::Changed()
+{
+    if (snLastSerial != UINT32_MAX) ++snLastSerial;
+    mnSerial = snLastSerial == UINT32_MAX ? 0 : snLastSerial;
+}
+
 void KelNativeHash::Set(const OvStringC* name, KelValue* value)
 {
+    Changed();
     if (value == nullptr) {
         Unset(name);
         return;
@@ -241,6 +248,7 @@ KelValue* KelNativeHash::SlotValue(const OvStringC* name) const
 
 void KelNativeHash::Unset(const OvStringC* name)
 {
+    Changed();
     if (name->GetLength() == 0) return;
     const uint16_t hash = name->UpdateHashValue();
     if (mpData != nullptr) {
@@ -276,11 +284,13 @@ KelHashItem* KelNativeHash::GetNextItem(const KelHashItem* item)
 
 void KelNativeHash::SetPrototype(KelValue* value)
 {
+    Changed();
     KelReplaceReference(mpPrototype, value);
 }
 
 void KelNativeHash::Set__Proto__(KelValue* value)
 {
+    Changed();
     KelReplaceReference(mp__proto__, value);
 }
 
@@ -309,6 +319,7 @@ void KelNativeHash::RegisterReferences(const KelValue* owner) const
 
 void KelNativeHash::DestroyGCPointers()
 {
+    Changed();
     UnsetPrototype();
     Unset__Proto__();
     if (mpData != nullptr) {

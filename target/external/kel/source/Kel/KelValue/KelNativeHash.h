@@ -21,6 +21,16 @@ struct KelHashItem {
     KelValue* mValue;
 };
 
+class KelNativeHash;
+
+// One lookup's answer as a caller keeps it: the table asked, the table's
+// change serial then, and what it answered.
+struct KelLookupCache {
+    const KelNativeHash* pHash = nullptr;
+    uint32_t nSerial = 0;
+    KelValue* pValue = nullptr;
+};
+
 class KelNativeHash : public KelNonGCAllocated {
 public:
     // A table never doubles past this: a 16-bit hash has no more home slots to spread over.
@@ -41,6 +51,20 @@ public:
     // that finds none even at kMaxTotalSize slots is not stored.
     void Set(const OvStringC* name, KelValue* value);
     KelValue* Lookup(const OvStringC* name) const;
+    // Lookup(name), answered from cache while this table is the one it was
+    // filled from and has not changed since. The caller asks one name
+    // through one cache. A table is changed by every Set and Unset, by
+    // either link and by DestroyGCPointers, and each change takes a serial
+    // no table had before; once the serials run out every table takes 0,
+    // which no cache trusts, so a table at the address of a dead one is
+    // never taken for it.
+    KelValue* LookupCached(const OvStringC* name, KelLookupCache& cache) const
+    {
+        if (cache.pHash == this && cache.nSerial == mnSerial && mnSerial != 0) return cache.pValue;
+        KelValue* const value = Lookup(name);
+        cache = KelLookupCache{this, mnSerial, value};
+        return value;
+    }
     // The value of a member stored in the slots, or null: never a prototype link.
     KelValue* SlotValue(const OvStringC* name) const;
     // Turns the member's slot into a deleted one and releases its value.
@@ -88,11 +112,16 @@ private:
     KelHashItem* HashFindKey(const OvStringC& name) const;
     bool Expand();
 
+    void Changed();
+
     int32_t mnTotalSize;
     KelHashItem* mpData;
     KelValue* mp__proto__;
     KelValue* mpPrototype;
     uint32_t nEventHandlers;
+    uint32_t mnSerial = 0;
 
     static inline uint32_t snDroppedKeys = 0;
+    // The last serial a change took.
+    static inline uint32_t snLastSerial = 0;
 };

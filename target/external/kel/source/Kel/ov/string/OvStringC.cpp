@@ -375,6 +375,30 @@ OvStringC& OvStringC::operator+=(const char* text)
     return *this;
 }
 
+void OvStringC::AssignJoined(const OvStringC& first, const OvStringC& second)
+{
+    const unsigned firstLength = static_cast<unsigned>(first.Size());
+    if (firstLength == 0) {
+        *this = second;
+        return;
+    }
+    const unsigned secondLength = std::min(static_cast<unsigned>(second.Size()), kMaxLength - firstLength);
+    if (secondLength == 0) {
+        *this = first;
+        return;
+    }
+    const unsigned length = firstLength + secondLength;
+    // A kept block is taken when the next few appends fit in it.
+    const unsigned needed = std::min(length + 16, kMaxLength);
+    StringDataC* const data = GrownBlock(needed, std::min(std::max(2 * length, needed), kMaxLength));
+    std::memcpy(data->Text(), first.c_str(), firstLength);
+    std::memcpy(data->Text() + firstLength, second.c_str(), secondLength);
+    data->Text()[length] = '\0';
+    data->m_uSize = static_cast<uint16_t>(length);
+    Drop(m_pData);
+    m_pData = data;
+}
+
 void OvStringC::Append(const char* text, unsigned count)
 {
     const void* zero = std::memchr(text, '\0', count);

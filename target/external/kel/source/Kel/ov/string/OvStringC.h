@@ -104,6 +104,12 @@ public:
     void FormatInteger(int32_t value);
     // Appends that text, with no block made for it on the way.
     void AppendInteger(int32_t value);
+    // first's text and then second's (cut to kMaxLength) in a private block
+    // of twice their length, so that the appends a concatenation chain makes
+    // next land in place, and the block, given back, serves the next longer
+    // text the same chain builds; a text joined to an empty one is shared.
+    // Either may be this string.
+    void AssignJoined(const OvStringC& first, const OvStringC& second);
     // That text written at the end of digits, where it begins answered.
     static char* WriteDecimal(int32_t value, char (&digits)[11]);
     void vsFormat(const char* format, va_list args);

@@ -127,8 +127,8 @@ set(expected
   # screen, the food screen's plate, the person editor's own screen, the pet
   # points conversion and the kennel dialogs add eleven movies of three files
   # each.
-  "Demo: \"flashes\" 37 of 37 referenced"
-  "Demo:   111 movie files, 2 textures"
+  "Demo: \"flashes\" 38 of 38 referenced"
+  "Demo:   114 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"
   "Demo:   3 effect attachment points"
   "Demo: \"effectsEmitters\" 1 of 1 referenced"
@@ -180,7 +180,7 @@ set(expected
   # the inventory's tab icons with their textures 46; the person editor's
   # screen one; the family stage's dataset "createacrew" one; the conversion
   # and kennel dialogs' movies 2.
-  "Demo: 1414 resources released, 0 still referenced"
+  "Demo: 1415 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

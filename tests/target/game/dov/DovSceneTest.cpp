@@ -32,6 +32,8 @@
 #include "target/game/dov/DovSceneInGame.h"
 #include "target/game/dov/DovVokRenderer.h"
 #include "target/game/hub/EGlobal.h"
+#include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
+#include "target/game/ui/targets/CELTarget.h"
 #include "target/game/level/ERLevel.h"
 #include "target/game/level/LevelLighting.h"
 #include "target/game/level/LevelManager.h"
@@ -533,6 +535,9 @@ TEST_F(DovSceneTest, TheClosingShowRunsItsSlidesPhoneWeatherSoundsAndProps)
     EXPECT_FALSE(scene->IsClosingSequenceComplete());
 
     scene->PlayClosingSequence();
+    // The phone's movie has loaded.
+    ASSERT_NE(scene->GetCelPhoneScreen(), nullptr);
+    VoksKelFreeFunc(scene->GetCelPhoneScreen()->GetVariable("CEL_exists"));
     EXPECT_TRUE(_datasetman.IsLoaded(opening)) << "resident, though let go";
     EXPECT_TRUE(scene->IsClosingSequenceStarted());
     EXPECT_EQ(family.m_AnimationFreezes, 1);

@@ -306,6 +306,7 @@ WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddDemoDovPictures(entries); !s.Ok()) return s;
     // The family screen's movies.
     if (WriteStatus s = AddFlashes("CEL", BuildDemoCELFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("CAF", BuildDemoCAFFiles, entries); !s.Ok()) return s;
     // The build screens: the heads-up display, the catalogue, the sections
     // menu and their pictures.
     if (WriteStatus s = AddFlashes("BBH", BuildDemoBBHFiles, entries); !s.Ok()) return s;

@@ -126,6 +126,9 @@ CAFTarget::~CAFTarget()
             const ObjSelector* const type = neighbour ? neighbour->GetSelector() : nullptr;
             if (type && type->GetNonCostumedVokDescription())
                 model->SetVokDescription(type->GetNonCostumedVokDescription());
+            // A GUID the cache took already keeps its model: a second one
+            // would leave the first to no one; this renderer keeps its own.
+            if (cache.GetCachedVokFromGUID(uint32_t(guid))) continue;
             cache.TransferModelToCache(uint32_t(guid), model);
             renderer->CharacterModelCached();
         }
@@ -473,10 +476,9 @@ void CAFTarget::Draw(ERC* rc)
             DrawSelector(rc);
             break;
         case CAF_DOV_MODE:
-            if (m_TargetState.transState == CAF_IN_TARGET_STATE) {
-                if (m_pCharacterTarget && m_pCharacterTarget->isTargetReady()) m_pCharacterTarget->Draw(rc);
-                break;
-            }
+            // While it is up the editor draws itself, through its own entry
+            // of the interface's draw table, once it is ready.
+            if (m_TargetState.transState == CAF_IN_TARGET_STATE) break;
             DrawStage(rc, m_TargetState.targetMode == ENTER_TARGET_EDIT_CHARACTER ? m_TargetState.charSlot : -1);
             DrawSelector(rc);
             break;

@@ -9,6 +9,7 @@
 #include "tools/DatasetWriter.h"
 #include "tools/DemoCMUCaptions.h"
 #include "tools/DemoDovMovies.h"
+#include "tools/DemoFamilyMovies.h"
 #include "tools/DemoCatalogueMovies.h"
 #include "tools/DemoCraftingMovie.h"
 #include "tools/DemoFoodMovie.h"
@@ -221,6 +222,7 @@ WriteStatus AddInterfaceTexts(std::vector<ResourceEntry>& entries)
     for (UIStringEntry& row : DemoProgressRows()) rows.push_back(std::move(row));
     for (UIStringEntry& row : DemoPauseMenuRows()) rows.push_back(std::move(row));
     for (UIStringEntry& row : DemoDovRows()) rows.push_back(std::move(row));
+    for (UIStringEntry& row : DemoFamilyRows()) rows.push_back(std::move(row));
     for (UIStringEntry& row : DemoCatalogueRows()) rows.push_back(std::move(row));
     for (UIStringEntry& row : DemoCraftingRows()) rows.push_back(std::move(row));
     for (UIStringEntry& row : DemoCMUCaptionRows(rows)) rows.push_back(std::move(row));

@@ -25,6 +25,10 @@ constexpr DemoInterfaceSound kSounds[] = {
     {0xCD34ABDCu, "ui open", 1175.0f, 0.08f},
     {0xAE80F928u, "ui dialog open", 784.0f, 0.12f},
     {0xCF99DB1Eu, "ui dialog accept", 988.0f, 0.12f},
+    // The family screen's own, beside the cancel and error above.
+    {0x6BBC4ACBu, "caf tab changed", 880.0f, 0.06f},
+    {0xD2EA5CE5u, "caf browse", 1397.0f, 0.05f},
+    {0xE5C52C1Au, "caf hit", 659.0f, 0.1f},
 };
 
 constexpr float kAmbientSeconds = 0.3f;

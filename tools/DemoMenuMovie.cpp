@@ -3,6 +3,7 @@
 #include "target/game/kelauxpculmgl/KelAuxGeoLayout.h"
 #include "tools/DemoCMUCaptions.h"
 #include "tools/DemoDovMovies.h"
+#include "tools/DemoFamilyMovies.h"
 #include "tools/DemoCraftingMovie.h"
 #include "tools/DemoFoodMovie.h"
 #include "tools/DemoPetPointsMovies.h"
@@ -305,6 +306,9 @@ WriteStatus BuildDemoMenuEntries(std::vector<ResourceEntry>& entries)
     if (WriteStatus s = AddFlashes("CHT", BuildDemoCHTFiles, entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoDovPictures(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoCMUCaptionPictures(entries); !s.Ok()) return s;
+    // The family screen's movies.
+    if (WriteStatus s = AddFlashes("CEL", BuildDemoCELFiles, entries); !s.Ok()) return s;
+    if (WriteStatus s = AddFlashes("CAF", BuildDemoCAFFiles, entries); !s.Ok()) return s;
     // The build screens: the heads-up display, the catalogue, the sections
     // menu and their pictures.
     if (WriteStatus s = AddFlashes("BBH", BuildDemoBBHFiles, entries); !s.Ok()) return s;

@@ -5,7 +5,7 @@
 #include "common/engine/resource/Dataset.h"
 #include "common/engine/resource/KindManagers.h"
 #include "target/game/app/KelViewer.h"
-#include "target/game/dov/CAFTarget.h"
+#include "target/game/ui/targets/CAFTarget.h"
 #include "target/game/dov/DovMediator.h"
 #include "target/game/dov/DovVokRenderer.h"
 #include "target/game/hub/EGlobal.h"
@@ -31,6 +31,8 @@ const uint32_t DovSceneDefault::kDovToCAFPositionMap[DOV_SCENE_TOTAL_SLIDES][kNu
     {4, 0, 1, 5, 2, 3}, {4, 0, 1, 5, 2, 3}, {4, 0, 1, 5, 2, 3},
     {4, 0, 1, 5, 2, 3}, {5, 0, 1, 3, 2, 4}, {5, 0, 1, 3, 2, 4},
 };
+// The demo has no poses of its own for the show: every member keeps its idles.
+const uint32_t DovSceneDefault::kSnapshotVokAnimations[DOV_SCENE_TOTAL_SLIDES][kNumStagePositions] = {};
 const uint32_t DovSceneDefault::kDovSnapShotProps[DOV_SCENE_TOTAL_SLIDES][kNumStagePositions] = {
     {1, 0, 0, 4, 0, 6}, {0, 0, 0, 0, 10, 0}, {0, 0, 7, 0, 8, 9},
     {1, 2, 3, 4, 6, 6}, {0, 0, 0, 0, 0, 0},  {0, 0, 0, 0, 0, 0},
@@ -317,9 +319,6 @@ void DovSceneDefault::AdvanceClosingSnapshot()
     }
     CAFTarget* const family = m_pMediator ? m_pMediator->GetCAFTarget() : nullptr;
     if (!family) return;
-    family->UpdateVokAnimationTracksForNewSlide();
-    const uint32_t members = NghResFile::GetNumVoksPerFamily();
-    for (uint32_t i = 0; i < members; ++i)
-        if (DovVokRenderer* const renderer = family->GetVokRenderer(int32_t(i)))
-            renderer->SetProp(GetPropForVok(i), GetPropBoneForVok(i));
+    // The family screen poses its members and hands them their props.
+    family->UpdateVokAnimationTracksForNewSlide(next);
 }

@@ -43,6 +43,9 @@ public:
     static const uint32_t kVokBoatLocatorBones[kNumStagePositions];
     static const uint32_t kDovToCAFPositionMap[DOV_SCENE_TOTAL_SLIDES][kNumStagePositions];
     static const uint32_t kDovSnapShotProps[DOV_SCENE_TOTAL_SLIDES][kNumStagePositions];
+    // The family members' poses by slide and crew position, which the
+    // family screen starts; 0 keeps a member's own idles.
+    static const uint32_t kSnapshotVokAnimations[DOV_SCENE_TOTAL_SLIDES][kNumStagePositions];
 
     DovSceneDefault();
 
@@ -71,6 +74,7 @@ public:
     bool IsClosingSequenceStarted() const override { return m_bClosingSequenceStarted; }
     void PauseSequence() override { m_bPauseSequence = true; }
     void UnpauseSequence() override { m_bPauseSequence = false; }
+    bool IsSequencePaused() const { return m_bPauseSequence; }
     float GetSceneFade() const override;
 
     // The phone's movie function, once its screen has loaded.

@@ -12,7 +12,7 @@
 #include "common/engine/resource/KindManagers.h"
 #include "target/game/animation/AdultVokAnimator.h"
 #include "target/game/animation/VokRenderer.h"
-#include "target/game/dov/CAFTarget.h"
+#include "target/game/ui/targets/CAFTarget.h"
 #include "target/game/dov/DovMediator.h"
 #include "target/game/dov/DovScene.h"
 #include "target/game/dov/DovVokDescription.h"

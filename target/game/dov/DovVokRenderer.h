@@ -106,6 +106,7 @@ public:
     void SetNextRandomSittingIdle();
     void PlayPersonalityAnim(int16_t trait);
     void FreezeVokAnimations() { m_bFreezeAnimations = true; }
+    bool AreAnimationsFrozen() const { return m_bFreezeAnimations; }
     void DoSoundEvents(float dt);
     // At most one note a call; whether one was handled.
     bool processEvents(uint32_t animId, int32_t start, int32_t count);

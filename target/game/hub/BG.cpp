@@ -6,7 +6,7 @@
 #include "common/engine/resource/ResourceLoader.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
-#include "target/game/dov/CAFTarget.h"
+#include "target/game/ui/targets/CAFTarget.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/NghResFile.h"
@@ -125,7 +125,7 @@ void BGExec_DOVTargetInit()
     if (mode == 0 || mode == 1 || mode == 3) {
         delete gd->m_pCharacterTarget;
         gd->m_pCharacterTarget = new (std::nothrow) DOVTargetMorvo(BG::s_dovTargetSkipUI);
-    } else if (mode == 6) {
+    } else if (mode == 6 && !GameData::IsQuickFamilyCreation()) {
         delete gd->m_pCAFTarget;
         gd->m_pCAFTarget = new (std::nothrow) CAFTarget(BG::s_dovTargetSkipUI);
     }

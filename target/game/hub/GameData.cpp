@@ -748,6 +748,10 @@ void GameData::SetInLevel(bool on) { GetGameData()->m_bInLevel = on; }
 int32_t GameData::GetSelectedFamily() { return GetGameData()->m_selectedFamily; }
 void GameData::SetSelectedFamily(int32_t family) { GetGameData()->m_selectedFamily = family; }
 bool GameData::IsAuthorMode() { return GetGameData()->m_bAuthorMode; }
+bool GameData::IsQuickFamilyCreation()
+{
+    return _pApp && _pApp->GetArg("-quickfamily") && !_pApp->GetArg("-dovscript");
+}
 void GameData::SetAuthorMode(bool on) { GetGameData()->m_bAuthorMode = on; }
 bool GameData::IsBuildBuyMode() { return GetGameData()->m_bBuildBuyMode; }
 void GameData::SetBuildBuyMode(bool on) { GetGameData()->m_bBuildBuyMode = on; }

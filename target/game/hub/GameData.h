@@ -118,6 +118,10 @@ public:
     static int32_t GetSelectedFamily();
     static void SetSelectedFamily(int32_t family);
     static bool IsAuthorMode();
+    // The developer switch "-quickfamily" (without "-dovscript"): family
+    // creation takes the prepared family as it stands, with no family
+    // screen and no closing show, for scripted runs that only pass by.
+    static bool IsQuickFamilyCreation();
     static void SetAuthorMode(bool on);
     static bool IsBuildBuyMode();
     static void SetBuildBuyMode(bool on);

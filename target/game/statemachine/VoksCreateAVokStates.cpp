@@ -13,15 +13,17 @@
 #include "target/game/hub/BG.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
+#include "target/game/hub/HoodManager.h"
 #include "target/game/app/KelViewer.h"
 #include "target/game/app/OptionsRecon.h"
 #include "target/game/animation/AdultVokAnimator.h"
-#include "target/game/dov/CAFTarget.h"
+#include "target/game/ui/targets/CAFTarget.h"
 #include "target/game/probes/LiveRunTrace.h"
 #include "target/game/simulator/core/Family.h"
 #include "target/game/simulator/core/Neighbor.h"
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/NghResFile.h"
+#include "target/game/simulator/objectdata/Commander.h"
 #include "target/game/simulator/objectdata/ObjSelector.h"
 #include "target/game/statemachine/FlowTrace.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
@@ -114,6 +116,24 @@ void RestoreCreationScreen()
         gd->m_pCAFTarget->ResetToCAFMainMode();
 }
 
+// The quick family creation: the prepared family stored as a new game's,
+// its lowest member the primary person, then the memory-card manager asked
+// for, which offers the save before play; "MEM_source" 5 stores nothing.
+void AcceptPreparedFamily()
+{
+    GameData* const gd = GetGameData();
+    const EFamilyConstructData* const family = gd->m_pFamilyConstructData;
+    int32_t primary = -1;
+    for (int32_t i = EFamilyConstructData::kNumSlots - 1; family && i >= 0; --i)
+        if (family->m_vokCustomData[i].IsVokInSlot()) primary = i;
+    if (UIDB::UIDBGetInt("MEM_source") != 5 && primary >= 0 && gd->SaveCreateAFamily(true, primary)) {
+        Neighborhood* const hood = GetNeighborhood();
+        if (hood && GetNghResFile()) hood->Save(GetNghResFile(), GetSaveFileVersion());
+    }
+    EGlobal::SetTransitionType(Globs::kTTNewGame);
+    StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_MEMORY_TARGET);
+}
+
 void ClearFreeplayUnlocked()
 {
     if (OptionsRecon* const options = GetULMGlobals()->m_pOptionsRecon) options->m_bFreeplayUnlocked = false;
@@ -178,6 +198,8 @@ bool CreateAVokBaseState::RunPreparationStage()
                 gd->m_pCAFTarget->LoadInitialScreen();
             else if (gd->m_pCharacterTarget)
                 gd->m_pCharacterTarget->GotoInitialScreen();
+            else if (UIDB::UIDBGetInt("DOV_mode") == 6 && GameData::IsQuickFamilyCreation())
+                AcceptPreparedFamily();
             NextStage(1);
             return true;
         case 4:
@@ -223,7 +245,6 @@ void CreateAVokBaseState::Update(float seconds)
         }
         return;
     }
-    if (gd->m_pCAFTarget) gd->m_pCAFTarget->Update(seconds);
     if (gd->m_bMUQuitBackToMainMenu) {
         m_bWaitingForExit = true;
         if (_gpKelViewer) _gpKelViewer->SetUseButtonFilters(false);
@@ -233,9 +254,9 @@ void CreateAVokBaseState::Update(float seconds)
     AnswerRequest();
 }
 
-void CreateAVokBaseState::Draw(ERC* rc)
+void CreateAVokBaseState::Draw(ERC*)
 {
-    if (CAFTarget* const caf = GetGameData()->m_pCAFTarget) caf->Draw(rc);
+    // The creation screens draw themselves through the interface's table.
 }
 
 void CreateAVokBaseState::AnswerRequest()

@@ -9,7 +9,7 @@
 #include "target/game/hub/HoodManager.h"
 #include "target/game/app/OptionsRecon.h"
 #include "target/game/app/VoksApp.h"
-#include "target/game/dov/CAFTarget.h"
+#include "target/game/ui/targets/CAFTarget.h"
 #include "target/game/simulator/core/Family.h"
 #include "target/game/simulator/core/Neighbor.h"
 #include "target/game/simulator/core/Neighborhood.h"

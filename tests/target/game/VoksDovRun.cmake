@@ -21,7 +21,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/VoksGameTrace.cmake")
 
 make_demo_disc()
 run_voks(text rc -nomovies --input "${INPUT}" -dovscript dov/new-person.txt --host "${DISC}-frames"
-         --png-every 50 --frames 2850)
+         --png-every 50 --frames 2900)
 expect_exit_clean("${text}" "${rc}")
 set(flow_pattern "VOKS: (back in )?state [0-9]+")
 expect_lines("${text}" "${flow_pattern}" "the game flow took another way"
@@ -130,7 +130,7 @@ expect_colour(2501 100,300 135 40 24 "the boat in the show's closing fade")
 # Live play on lot 1: the sky and the ground, and the selected person bare
 # chested in her new skin, as she was made (the plain new game's has a red
 # shirt there).
-foreach(frame 2801 2851)
+foreach(frame 2851 2901)
   expect_colour(${frame} 320,40 61 91 129 "the sky in live play")
   expect_colour(${frame} 60,480 31 106 24 "the ground in live play")
   expect_colour(${frame} 320,300 140 109 75 "the selected person's torso in live play")

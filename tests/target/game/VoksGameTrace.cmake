@@ -3,8 +3,15 @@
 # the colours of its frames.
 
 # out: the output; status: the exit status. The rest are voks's arguments.
+# Family creation takes the prepared family at once ("-quickfamily"), since
+# the runs' scripts only pass by it; a run that works the family screen
+# sets VOKS_FAMILY_SCREEN.
 function(run_voks out status)
-  execute_process(COMMAND "${VOKS}" --disc "${DISC}" --lockstep ${ARGN}
+  set(family -quickfamily)
+  if(VOKS_FAMILY_SCREEN)
+    set(family)
+  endif()
+  execute_process(COMMAND "${VOKS}" --disc "${DISC}" --lockstep ${family} ${ARGN}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE errors)
   set(${out} "${text}${errors}" PARENT_SCOPE)
   set(${status} "${rc}" PARENT_SCOPE)

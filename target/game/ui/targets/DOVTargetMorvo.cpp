@@ -27,6 +27,7 @@
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/ui/core/UIDB.h"
 #include "target/game/ui/core/UIScreenManager.h"
+#include "target/game/ui/targets/CAFTarget.h"
 #include "target/game/ui/targets/DOVArchetypeTarget.h"
 #include "target/game/ui/targets/DOVGridTarget.h"
 #include "target/game/ui/targets/DOVPersonalTarget.h"
@@ -226,9 +227,9 @@ void DOVTargetMorvo::StartupMediator(bool bSkipUI)
     const int32_t mode = UIDB::UIDBGetInt("DOV_mode");
     m_pMediator->SetDovMode(mode);
     if (!bSkipUI) {
-        // The family screen's stage is the family screen's to hand over; it
-        // has none to give yet, so the editor stands without one there.
-        DovScene* const scene = CAFExists() ? nullptr : CreateScene(mode);
+        // Beside the family screen the editor borrows its stage.
+        CAFTarget* const family = GetGameData()->m_pCAFTarget;
+        DovScene* const scene = family ? family->GetScene() : CreateScene(mode);
         if (scene) {
             m_pScene = scene;
             m_pScene->AddRef();
@@ -333,6 +334,8 @@ void DOVTargetMorvo::ShutdownMediator()
     if (m_pNPCEditor) m_pMediator->RemoveListener(m_pNPCEditor);
     m_pMediator->RemoveListener(this);
     if (m_pScene) m_pMediator->RemoveListener(m_pScene);
+    if (CAFTarget* const family = GetGameData()->m_pCAFTarget; family && m_pScene)
+        m_pScene->SetMediator(&family->GetMediator());
     m_nFlags.clearFlag(kFlagMediatorAttached);
     m_nFlags.clearFlag(kFlagMediatorStarted);
 }

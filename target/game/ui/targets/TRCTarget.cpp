@@ -10,7 +10,7 @@
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/hub/SequenceManager.h"
-#include "target/game/dov/CAFTarget.h"
+#include "target/game/ui/targets/CAFTarget.h"
 #include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UIScreenManager.h"

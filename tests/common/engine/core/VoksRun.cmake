@@ -114,7 +114,7 @@ set(expected
   # cup add eight.
   "Demo: \"models\" 80 of 80 referenced"
   "Demo:   3 model dummies and cameras"
-  "Demo: \"samples\" 82 of 82 referenced"
+  "Demo: \"samples\" 85 of 85 referenced"
   # The stage boat's skeleton: one more, of 30 nodes.
   "Demo: \"characters\" 9 of 9 referenced"
   "Demo:   107 character nodes"
@@ -131,8 +131,8 @@ set(expected
   # screen, the food screen's plate, the person editor's own screen, the pet
   # points conversion and the kennel dialogs add eleven movies of three files
   # each.
-  "Demo: \"flashes\" 37 of 37 referenced"
-  "Demo:   111 movie files, 2 textures"
+  "Demo: \"flashes\" 39 of 39 referenced"
+  "Demo:   117 movie files, 2 textures"
   "Demo: \"effectsAttachments\" 2 of 2 referenced"
   "Demo:   3 effect attachment points"
   "Demo: \"effectsEmitters\" 1 of 1 referenced"
@@ -184,8 +184,9 @@ set(expected
   # the inventory's tab icons with their textures 46; the person editor's
   # screen one; the family stage's dataset "createacrew" one; the conversion
   # and kennel dialogs' movies 2; the person editor's caption icons with
-  # their textures 34; the clothing grid's pictures 26.
-  "Demo: 1474 resources released, 0 still referenced"
+  # their textures 34; the clothing grid's pictures 26; the family screen's
+  # and the phone's movies and sounds 5.
+  "Demo: 1479 resources released, 0 still referenced"
   "EResPrefetch: shutdown"
   "EResourceManager: shutdown \"flashes\""
   "EResourceManager: shutdown \"datasets\""

@@ -16,11 +16,13 @@
 #include "common/engine/resource/ResourceManager.h"
 #include "target/game/animation/VokRenderer.h"
 #include "target/game/app/KelViewer.h"
-#include "target/game/dov/CAFTarget.h"
+#include "target/game/ui/targets/CAFTarget.h"
 #include "target/game/dov/DovFamilyScript.h"
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/dov/MorphUtilities.h"
 #include "target/game/hub/GameData.h"
+#include "target/game/hub/HoodManager.h"
+#include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/ENeighborhoodCustomChar.h"
 #include "target/game/statemachine/StateMachineFlow.h"
 #include "platform/os/OSHostFolder.h"
@@ -32,6 +34,8 @@
 #include "target/game/dov/DovSceneInGame.h"
 #include "target/game/dov/DovVokRenderer.h"
 #include "target/game/hub/EGlobal.h"
+#include "target/game/kelauxpculmgl/KelAuxPCUlmGL.h"
+#include "target/game/ui/targets/CELTarget.h"
 #include "target/game/level/ERLevel.h"
 #include "target/game/level/LevelLighting.h"
 #include "target/game/level/LevelManager.h"
@@ -147,11 +151,19 @@ protected:
         s_pDovSceneCalls = &m_calls;
         KelViewer::s_callWatcherForHost = HeardDovSceneCall;
         m_mediator.SetNavTarget(&m_editor);
+        m_savedFamily = std::exchange(GetGameData()->m_pFamilyConstructData, &m_family);
+        m_family.m_pFamilyName = new StackString2<256>;
 
         ASSERT_TRUE(m_pad.Install(m_map, int32_t(std::size(m_map)), true));
     }
     void TearDown() override
     {
+        m_caf.reset();
+        for (ENeighborhoodCustomChar& slot : m_family.m_vokCustomData) {
+            if (slot.GetThumbnailTexturePtr()) _pGfx->Destroy(slot.GetThumbnailTexturePtr());
+            slot.SetThumbnailTexturePtr(nullptr);
+        }
+        GetGameData()->m_pFamilyConstructData = m_savedFamily;
         m_mediator.RemoveAllListeners();
         m_mediator.SetScene(nullptr);
         m_pad.Remove();
@@ -173,6 +185,16 @@ protected:
         UIDB::ResetForTest();
         EGlobal::ResetForTest();
     }
+
+    // The family screen over the test's family data, a person in each of
+    // the slots; its stage is its own.
+    CAFTarget& MakeFamily(std::initializer_list<int32_t> slots)
+    {
+        for (const int32_t slot : slots) m_family.m_vokCustomData[slot].SetVokInSlot(true);
+        m_caf = std::make_unique<CAFTarget>(true);
+        return *m_caf;
+    }
+    DovSceneDefault* FamilyStage() const { return static_cast<DovSceneDefault*>(m_caf->GetScene()); }
 
     static EEngine& Engine()
     {
@@ -196,6 +218,9 @@ protected:
         m_pad.Press(0, buttons);
     }
     WeatherManager& Weather() { return m_weather->Weather(); }
+    EFamilyConstructData m_family;
+    EFamilyConstructData* m_savedFamily = nullptr;
+    std::unique_ptr<CAFTarget> m_caf;
     std::string WeatherState()
     {
         const char* const name = Weather().GetWeatherStateName(Weather().GetWeatherState());
@@ -521,11 +546,10 @@ TEST_F(DovSceneTest, TheMirrorStandsOffTheGlassAndIsDrawnOnlyWhileTheEditorLooks
 // to its end, each change of slide noted with what came with it.
 TEST_F(DovSceneTest, TheClosingShowRunsItsSlidesPhoneWeatherSoundsAndProps)
 {
-    CAFTarget family(true);
-    DovVokRenderer renderer(1, true);
-    family.m_pVokRenderersForTest[1] = &renderer;
-    m_mediator.SetCAFTarget(&family);
-    auto* const scene = Make<DovSceneDefault>();
+    CAFTarget& family = MakeFamily({1});
+    ASSERT_NE(family.GetVokRenderer(1), nullptr);
+    DovVokRenderer& renderer = *family.GetVokRenderer(1);
+    DovSceneDefault* const scene = FamilyStage();
     scene->Update(kFrame);
     const uint32_t opening = EResourceManager::CalcId(DovSceneDefault::kOpeningDatasetName);
     EXPECT_FALSE(_datasetman.IsLoaded(opening));
@@ -533,9 +557,12 @@ TEST_F(DovSceneTest, TheClosingShowRunsItsSlidesPhoneWeatherSoundsAndProps)
     EXPECT_FALSE(scene->IsClosingSequenceComplete());
 
     scene->PlayClosingSequence();
+    // The phone's movie has loaded.
+    ASSERT_NE(scene->GetCelPhoneScreen(), nullptr);
+    VoksKelFreeFunc(scene->GetCelPhoneScreen()->GetVariable("CEL_exists"));
     EXPECT_TRUE(_datasetman.IsLoaded(opening)) << "resident, though let go";
     EXPECT_TRUE(scene->IsClosingSequenceStarted());
-    EXPECT_EQ(family.m_AnimationFreezes, 1);
+    EXPECT_TRUE(renderer.AreAnimationsFrozen()) << "the family stands still for the show";
     EXPECT_EQ(scene->GetBoat()->m_bFreezeAnimation, 1);
     EXPECT_EQ(UIAUDIO::Instance()->PlayedForTest(), std::vector<uint32_t>{1893605062u});
     UIAUDIO::Instance()->ResetForTest();
@@ -636,8 +663,7 @@ TEST_F(DovSceneTest, TheClosingShowRunsItsSlidesPhoneWeatherSoundsAndProps)
     // Complete once the last fade-in starts, 0.75 s before the end.
     EXPECT_EQ(completeFrom, 840) << "26.25 s";
     EXPECT_EQ(scene->GetSceneFade(), 1.0f);
-    EXPECT_EQ(family.m_NewSlideTracks, 5);
-    EXPECT_EQ(family.m_AnimationUpdates, 864);
+
     m_mediator.SetScene(nullptr);
     m_mediator.SetCAFTarget(nullptr);
 }
@@ -705,11 +731,10 @@ protected:
 
 TEST_F(DovSceneBareStageTest, MissingStageObjectsGiveNoPropsAndTheRenderersNone)
 {
-    CAFTarget family(true);
-    DovVokRenderer renderer(1, true);
-    family.m_pVokRenderersForTest[1] = &renderer;
-    m_mediator.SetCAFTarget(&family);
-    auto* const scene = Make<DovSceneDefault>();
+    CAFTarget& family = MakeFamily({1});
+    ASSERT_NE(family.GetVokRenderer(1), nullptr);
+    DovVokRenderer& renderer = *family.GetVokRenderer(1);
+    DovSceneDefault* const scene = FamilyStage();
     ASSERT_NE(scene->GetBoat(), nullptr);
     for (uint32_t kind = 1; kind <= 10; ++kind) EXPECT_EQ(scene->GetPropOfKind(kind), nullptr) << "kind " << kind;
     EXPECT_EQ(scene->GetPropForVok(1), nullptr);
@@ -785,18 +810,15 @@ TEST_F(DovSceneTest, TheStageIsDrawnWithADemoPersonAtTheEditorsPlace)
 
 // ---------------------------------------------------------- the scripted family
 
-// The family screen under a script, over family data with no one in it
-// and a host folder of its own.
+// The family screen under a script, over the test's family data with no
+// one in it and a host folder of its own.
 class DovScriptFamilyTest : public DovSceneTest {
 protected:
     void SetUp() override
     {
         DovSceneTest::SetUp();
         StateMachineFlow::ResetForTest();
-        GameData* const gd = GetGameData();
-        m_savedFamily = gd->m_pFamilyConstructData;
-        gd->m_pFamilyConstructData = &m_family;
-        m_family.m_pFamilyName = new StackString2<256>;
+        m_savedHood = std::exchange(Globs::pNeighborhood, &m_hood);
         m_folder = ::testing::TempDir() + "dov-script-host-" + std::to_string(getpid());
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
@@ -804,29 +826,26 @@ protected:
     }
     void TearDown() override
     {
+        // A stored family's models went into the neighbourhood's cache.
         m_caf.reset();
-        for (ENeighborhoodCustomChar& slot : m_family.m_vokCustomData) {
-            if (slot.GetThumbnailTexturePtr()) _pGfx->Destroy(slot.GetThumbnailTexturePtr());
-            slot.SetThumbnailTexturePtr(nullptr);
-        }
-        GetGameData()->m_pFamilyConstructData = m_savedFamily;
+        m_hood.GetVokCache().ClearVokCache();
+        Globs::pNeighborhood = m_savedHood;
         OSSetHostFolder(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
         StateMachineFlow::ResetForTest();
         DovSceneTest::TearDown();
     }
-    CAFTarget& Start(const std::string& text)
+    CAFTarget& Start(const std::string& text, std::initializer_list<int32_t> prepared)
     {
-        m_caf = std::make_unique<CAFTarget>(true);
-        EXPECT_TRUE(m_caf->StartScript(std::make_unique<DovFamilyScript>(text.c_str(), uint32_t(text.size()))));
-        return *m_caf;
+        CAFTarget& caf = MakeFamily(prepared);
+        EXPECT_TRUE(caf.StartScript(std::make_unique<DovFamilyScript>(text.c_str(), uint32_t(text.size()))));
+        return caf;
     }
     // Frames until the script ends, at most limit.
     void RunScript(CAFTarget& caf, int limit = 400)
     {
-        for (int i = 0; i < limit && caf.IsScripted() && !StateMachineFlow::IsFlowRequestPending(); ++i)
-            caf.Update(kFrame);
+        for (int i = 0; i < limit && caf.IsScripted() && !StateMachineFlow::IsFlowRequestPending(); ++i) caf.Update();
     }
     bool Traced(const std::string& text)
     {
@@ -837,40 +856,36 @@ protected:
 
     // The portraits' render surfaces, the world's graphics for the test.
     ImageGraphics m_graphics;
-    EFamilyConstructData m_family;
-    EFamilyConstructData* m_savedFamily = nullptr;
-    std::unique_ptr<CAFTarget> m_caf;
+    // Where the done family is stored.
+    Neighborhood m_hood;
+    Neighborhood* m_savedHood = nullptr;
     std::string m_folder;
     TraceCapture m_trace;
 };
 
-TEST_F(DovScriptFamilyTest, AnUnknownPartTracesItsLineAndFinishesAsWithoutTheScript)
+TEST_F(DovScriptFamilyTest, AnUnknownPartTracesItsLineGivesBackThePreparedFamilyAndLeavesThePlayerTheMenu)
 {
-    m_family.m_vokCustomData[2].SetVokInSlot(true);
-    CAFTarget& caf = Start("name Ada Moss\nset wings 1\ndone\n");
-    EXPECT_EQ(caf.GetScriptSlot(), 0);
-    EXPECT_EQ(UIDB::UIDBGetInt("DOV_mode"), 6);
+    CAFTarget& caf = Start("name Ada Moss\nset wings 1\ndone\n", {2});
+    EXPECT_EQ(caf.GetScriptSlot(), 0) << "the first free slot of the family made anew";
+    EXPECT_EQ(caf.GetVokRenderer(2), nullptr) << "the prepared member left the stage";
     RunScript(caf);
     EXPECT_TRUE(Traced("dov script line 2"));
     EXPECT_FALSE(caf.IsScripted());
-    EXPECT_TRUE(StateMachineFlow::IsFlowRequestPending());
-    EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_MEMORY_TARGET);
+    EXPECT_FALSE(StateMachineFlow::IsFlowRequestPending()) << "the player carries on";
     EXPECT_FALSE(m_family.m_vokCustomData[0].IsVokInSlot()) << "nothing of the script is stored";
+    EXPECT_EQ(caf.GetVokRenderer(0), nullptr);
     EXPECT_TRUE(m_family.m_vokCustomData[2].IsVokInSlot()) << "the prepared family stands";
-    EXPECT_FALSE(m_family.m_vokCustomData[0].GetCustomVokDescription()->GetFirstName() == BString2(u"Ada"));
+    EXPECT_NE(caf.GetVokRenderer(2), nullptr);
     EXPECT_FALSE(std::filesystem::exists(m_folder + "/portrait0.png"));
-    caf.PlayClosingSequence();
-    EXPECT_TRUE(caf.IsClosingSequenceComplete()) << "the stand-in's closing, at once";
 }
 
 TEST_F(DovScriptFamilyTest, DoneStoresThePersonAsANewFamilysFirstWithAnUprightPortraitAndGoesToTheGame)
 {
     // A prepared member is let go of: the family is made anew.
-    m_family.m_vokCustomData[2].SetVokInSlot(true);
-    CAFTarget& caf = Start("name Ada Moss\nmorph nose 0.5\nwait 3\ndone\n");
+    CAFTarget& caf = Start("name Ada Moss\nmorph nose 0.5\nwait 3\ndone\n", {2});
     ASSERT_EQ(caf.GetScriptSlot(), 0);
     EXPECT_FALSE(m_family.m_vokCustomData[2].IsVokInSlot());
-    EXPECT_EQ(caf.GetVokRenderer(0), caf.GetScriptMediator()->GetVokRenderer());
+    EXPECT_EQ(caf.GetVokRenderer(0), caf.GetMediator().GetVokRenderer());
     RunScript(caf);
     EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_MEMORY_TARGET);
     const ENeighborhoodCustomChar& slot = m_family.m_vokCustomData[0];
@@ -890,7 +905,7 @@ TEST_F(DovScriptFamilyTest, DoneStoresThePersonAsANewFamilysFirstWithAnUprightPo
     EXPECT_FALSE(caf.IsClosingSequenceComplete());
     int frames = 0;
     while (!caf.IsClosingSequenceComplete() && frames < 2000) {
-        caf.Update(kFrame);
+        caf.Update();
         ++frames;
     }
     EXPECT_TRUE(caf.IsClosingSequenceComplete()) << frames << " frames";

@@ -4,7 +4,7 @@
 #include "target/game/dov/DovUtils.h"
 
 #include "common/base/core/EChecksum.h"
-#include "target/game/dov/CAFTarget.h"
+#include "target/game/ui/targets/CAFTarget.h"
 #include "target/game/dov/DovTweakTool.h"
 #include "target/game/simulator/object/InventoryItem.h"
 #include "target/game/ui/targets/DOVTargetMorvo.h"

@@ -8,7 +8,7 @@
 #include "target/game/hub/BG.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/app/VoksApp.h"
-#include "target/game/dov/CAFTarget.h"
+#include "target/game/ui/targets/CAFTarget.h"
 #include "target/game/level/EHouse.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/core/cSoundPlayer.h"
@@ -121,7 +121,7 @@ TEST_F(BGTest, TheCreationScreenFollowsTheModeAndTheFlagEndsEitherWay)
         EXPECT_EQ(gd->m_pCharacterTarget != nullptr, c.person) << c.mode;
         EXPECT_EQ(gd->m_pCAFTarget != nullptr, c.family) << c.mode;
         EXPECT_TRUE(!gd->m_pCharacterTarget || !gd->m_pCharacterTarget->TestFlag(DOVTargetMorvo::kFlagHasUI)) << c.mode;
-        EXPECT_TRUE(!gd->m_pCAFTarget || gd->m_pCAFTarget->m_bSkipUI) << c.mode;
+        EXPECT_TRUE(!gd->m_pCAFTarget || gd->m_pCAFTarget->GetMediator().GetDovMode() == 6) << c.mode;
     }
 }
 

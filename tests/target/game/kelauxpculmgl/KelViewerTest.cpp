@@ -7,7 +7,7 @@
 #include "target/external/kel/source/Kel/KelPlayer.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
-#include "target/game/dov/CAFTarget.h"
+#include "target/game/ui/targets/CAFTarget.h"
 #include "target/game/app/KelViewer.h"
 #include "tests/target/game/kelauxpculmgl/KelAuxWorld.h"
 

@@ -10,7 +10,7 @@
 #include "common/engine/resource/Background.h"
 #include "common/engine/wii/VoksCtrlCommands.h"
 #include "target/game/app/VoksApp.h"
-#include "target/game/dov/CAFTarget.h"
+#include "target/game/ui/targets/CAFTarget.h"
 #include "target/game/hub/BG.h"
 #include "target/game/hub/EGlobal.h"
 #include "target/game/hub/GameData.h"
@@ -107,6 +107,7 @@ protected:
         gd->m_pCAFTarget = nullptr;
         gd->m_pCharacterTarget = nullptr;
         gd->m_pM2MTarget = nullptr;
+        GetULMGlobals()->Cheats.m_disableSlideShow = false;
         EVoksApp::ResetStartForTest();
         StateMachineFlow::ResetForTest();
         SavedHoodWorld::TearDown();
@@ -310,6 +311,8 @@ TEST_F(MenuFlowTest, CancellingFamilyCreationReturns1Through11And12AndShowsTheMe
 
 TEST_F(MenuFlowTest, AcceptingTheFamilyEntersTheLevelAndRequestsState13)
 {
+    // The family screen's closing show, switched off, is over at once.
+    GetULMGlobals()->Cheats.m_disableSlideShow = true;
     ASSERT_NO_FATAL_FAILURE(StartNewGame());
     UIDB::UIDBSetInt("MEM_result", 1);
     StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_CAF_ANIMATION);

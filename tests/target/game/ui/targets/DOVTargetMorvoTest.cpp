@@ -7,7 +7,7 @@
 #include "target/game/ui/targets/DOVTargetMorvo.h"
 
 #include "common/engine/resource/Anim.h"
-#include "target/game/dov/CAFTarget.h"
+#include "target/game/ui/targets/CAFTarget.h"
 #include "target/game/dov/DovMediator.h"
 #include "target/game/dov/DovNpcEditor.h"
 #include "target/game/dov/DovScene.h"
@@ -332,15 +332,19 @@ TEST_F(DOVTargetMorvoTest, ShutdownStartsTheLoadingScreenAndTheDestructorDoesNot
     EXPECT_EQ(m_idleClip->GetNumRefs(), clipRefs);
 
     // Beside the family screen the class-wide set is the family screen's:
-    // none is taken and none given back.
-    CAFTarget family(false);
-    GetGameData()->m_pCAFTarget = &family;
+    // the editor takes none and gives none back.
+    auto family = std::make_unique<CAFTarget>(false);
+    GetGameData()->m_pCAFTarget = family.get();
+    EXPECT_EQ(M::GetGridIconShader(0), m_shaders[0]);
+    EXPECT_EQ(m_idleCharacter->GetNumRefs(), characterRefs + 1);
     Make(0);
-    EXPECT_EQ(M::GetGridIconShader(0), nullptr);
-    EXPECT_EQ(m_idleCharacter->GetNumRefs(), characterRefs);
+    EXPECT_EQ(m_idleCharacter->GetNumRefs(), characterRefs + 1);
     m_made.reset();
-    for (size_t i = 0; i < m_shaders.size(); ++i) EXPECT_EQ(m_shaders[i]->GetNumRefs(), refs[i]) << i;
+    for (size_t i = 0; i < m_shaders.size(); ++i) EXPECT_EQ(m_shaders[i]->GetNumRefs(), refs[i] + 1) << i;
     GetGameData()->m_pCAFTarget = nullptr;
+    family.reset();
+    for (size_t i = 0; i < m_shaders.size(); ++i) EXPECT_EQ(m_shaders[i]->GetNumRefs(), refs[i]) << i;
+    EXPECT_EQ(m_idleCharacter->GetNumRefs(), characterRefs);
     machine.Shutdown();
     machine.DeleteAllStates();
 }

@@ -249,6 +249,11 @@ private:
             "ok",
             "k2y_enter_first_name",
             "k2y_enter_last_name",
+            // The family screen's.
+            "cap_msg_minimum_voks",
+            "car_delete_vok_prompt",
+            "car_choose_initial_vok_prompt",
+            "car_exit_prompt",
         };
         for (const char* archetype : {"ranger", "teacher", "mechanic", "executive", "chef", "musician", "doctor"}) {
             const std::string base = std::string("dov_arch_") + archetype;

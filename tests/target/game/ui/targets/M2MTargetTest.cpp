@@ -7,7 +7,7 @@
 // nothing.
 #include "target/game/ui/targets/M2MTarget.h"
 
-#include "target/game/dov/CAFTarget.h"
+#include "target/game/ui/targets/CAFTarget.h"
 #include "target/game/dov/DovUtils.h"
 #include "target/game/simulator/core/Family.h"
 #include "target/game/ui/targets/CURTarget.h"

@@ -10,7 +10,8 @@
 #include "target/game/camera/CameraDirector.h"
 #include "target/game/hub/GameData.h"
 #include "target/game/hub/SequenceManager.h"
-#include "target/game/dov/CAFTarget.h"
+#include "target/game/dov/DovSceneDefault.h"
+#include "target/game/ui/targets/CAFTarget.h"
 #include "target/game/kelstring/KelParagraphFont.h"
 #include "target/game/ui/core/UIAUDIO.h"
 #include "target/game/ui/core/UIScreenManager.h"
@@ -105,11 +106,17 @@ protected:
     std::string Held()
     {
         m_pads->Update();
-        return std::to_string(H2DTarget::GetPauseCount()) + " " + std::to_string(m_caf.m_ClosingSequencePauses) +
+        return std::to_string(H2DTarget::GetPauseCount()) + " " + std::to_string(ClosingShowPaused()) +
                " " + std::to_string(SequenceManager::GetSingleton()->m_bPauseSequence) + " " +
                std::to_string(m_director.IsForceDisableHud()) + " " + std::to_string(PadFilter()) + " " +
                std::to_string(_gpKelViewer->GetCurrentKelButtonFilter() != 0) + " " +
                std::to_string(m_pads->IsDPDEnabled()) + " " + std::to_string(CURTarget::Instance()->IsVisible());
+    }
+
+    bool ClosingShowPaused() const
+    {
+        const auto* const stage = static_cast<const DovSceneDefault*>(m_caf.GetScene());
+        return stage && stage->IsSequencePaused();
     }
 
     int32_t m_cursorShown = 0;
@@ -159,7 +166,7 @@ TEST_F(TRCTargetTest, WhileAMessageIsUpTheGameStandsAndHearsNoButtonAndAHideGive
     EXPECT_TRUE(m_screens->IsUIScreenMarkedForUnloading(UIScreenID_TRC));
     G2DMovie::Set("TRC_hide_callback");
     EXPECT_EQ(Held(), before) << "the second hide releases nothing";
-    EXPECT_EQ(m_caf.m_ClosingSequencePauses, 0);
+    EXPECT_FALSE(ClosingShowPaused());
 }
 
 TEST_F(TRCTargetTest, OnlyTheNunchukHasAnExtensionMessage)

@@ -4,6 +4,8 @@
 #include "common/engine/resource/KindManagers.h"
 #include "common/engine/resource/OrvelTreeSet.h"
 #include "common/engine/resource/Quickdata.h"
+#include "target/game/dov/DovUtils.h"
+#include "target/game/hub/EGlobal.h"
 #include "target/game/simulator/core/Family.h"
 #include "target/game/simulator/core/House.h"
 #include "target/game/simulator/core/LotManager.h"
@@ -23,12 +25,14 @@
 #include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "target/game/simulator/qdata/TreeTableRecords.h"
 #include "target/game/ui/targets/KFTTarget.h"
+#include "tools/DemoAppearanceTables.h"
 #include "tools/DemoKitchen.h"
 #include "tools/DemoLocomotion.h"
 #include "tools/DemoObjectClips.h"
 #include "tools/DemoObjectModels.h"
 #include "tools/DemoWorldSounds.h"
 #include "tools/ProgressDataWriter.h"
+#include "tools/ObjectDataImageWriter.h"
 #include "tools/SaveImageWriter.h"
 #include "tools/TreeAssembler.h"
 
@@ -646,6 +650,7 @@ void AddFamilyInventoryTables(InventoryTablesData& inventory)
     seeds.flags = kTokenResource | kTokenCanBePlanted;
     seeds.catalog = CraftCatalog(704, u"SEEDS", u"PLANT THEM", kStoneIcon, 0);
     inventory.tokens.insert(inventory.tokens.end(), {stick, seeds});
+    inventory.clothing.push_back(ClothingItemData{kDemoHatItem, "hat", "hat2", std::nullopt});
 }
 
 }  // namespace
@@ -884,6 +889,23 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     return WriteStatus::Success();
 }
 
+namespace {
+
+// The image loaded and entered under id in the quick-data manager; null,
+// nothing entered, when either fails.
+ERQuickdata* EnterQuickdata(const std::vector<uint8_t>& image, uint32_t id)
+{
+    auto* const quickdata = new ERQuickdata;
+    EMemoryFile file(image.data(), uint32_t(image.size()));
+    if (!quickdata->Load(file, 0, uint32_t(image.size())) || !_quickdataman.AddResource(quickdata, id)) {
+        delete quickdata;
+        return nullptr;
+    }
+    return quickdata;
+}
+
+}  // namespace
+
 DemoDataSet::DemoDataSet(const DemoWorldSize& size) : m_status(WriteStatus::Success())
 {
     DemoObjectData data;
@@ -897,15 +919,19 @@ DemoDataSet::DemoDataSet(const DemoWorldSize& size) : m_status(WriteStatus::Succ
     m_initQuickdata = true;
     _orveltreesetman.Init("orveltreesets");
     m_initTreeSets = true;
-    auto* const quickdata = new ERQuickdata;
-    EMemoryFile file(entry.data(), uint32_t(entry.size()));
-    if (!quickdata->Load(file, 0, uint32_t(entry.size())) ||
-        !_quickdataman.AddResource(quickdata, ObjectFolder::kObjectDataID)) {
-        delete quickdata;
+    m_pData = EnterQuickdata(entry, ObjectFolder::kObjectDataID);
+    if (!m_pData) {
         m_status = WriteStatus::Failure("the demo object database does not load");
         return;
     }
-    m_pData = quickdata;
+    std::vector<uint8_t> appearance;
+    m_status = BuildCreateVokDataImage({}, DemoAppearanceTables(), appearance);
+    if (!m_status.Ok()) return;
+    m_pAppearance = EnterQuickdata(appearance, EGlobal::kDOVQuickdataID);
+    if (!m_pAppearance) {
+        m_status = WriteStatus::Failure("the demo appearance tables do not load");
+        return;
+    }
     for (const auto& [id, blocks] : data.treeSets) {
         std::vector<uint8_t> set;
         m_status = BuildTreeSetEntry("trees", blocks, set);
@@ -924,6 +950,9 @@ DemoDataSet::DemoDataSet(const DemoWorldSize& size) : m_status(WriteStatus::Succ
 DemoDataSet::~DemoDataSet()
 {
     for (EROrvelTreeSet* set : m_sets) _orveltreesetman.DelRef(set, DISABLE_CACHING);
+    // The appearance lookups keep a reference of their own.
+    DovUtils::ReleaseQuickdata();
+    if (m_pAppearance) _quickdataman.DelRef(m_pAppearance, DISABLE_CACHING);
     if (m_pData) _quickdataman.DelRef(m_pData, DISABLE_CACHING);
     if (m_initTreeSets) _orveltreesetman.Shutdown();
     if (m_initQuickdata) _quickdataman.Shutdown();
@@ -1055,6 +1084,9 @@ WriteStatus StockFamilyInventory(FamilyImpl& family)
     inventory->AddTokenItem(kSeedToken, kFamilySeeds);
     const int16_t food = demo_kitchen::kFamilyStock[0].ingredient;
     inventory->AddTokenItem(food, kFamilyFood);
+    // A piece for each sex, found only while the appearance tables are in.
+    inventory->AddClothingItem(kDemoHatItem);
+    if (inventory->GetClothingCount(kDemoHatItem) != 2) return WriteStatus::Failure("the hat is not in the inventory");
     if (inventory->GetTokenItemCount(kDiggingStickToken) != 1 ||
         inventory->GetTokenItemCount(kSeedToken) != kFamilySeeds)
         return WriteStatus::Failure("the digging stick or the seeds are not in the inventory");

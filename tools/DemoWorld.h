@@ -164,6 +164,8 @@ constexpr uint32_t kStoneIcon = 0x7E00A011u, kStickIcon = 0x7E00A012u;
 // of the comfort kind, a digging stick (a tool), seeds one may plant and
 // the first ingredient of the kitchen's stock.
 constexpr int16_t kSeedToken = 73, kDiggingStickToken = 74;
+// The family's hat, its clothing set in two colours.
+constexpr int16_t kDemoHatItem = 950;
 constexpr int16_t kFamilySeeds = 3, kFamilyFood = 2;
 
 // The plaza. Four counters stand in a row ahead of the first member, each
@@ -198,8 +200,10 @@ struct DemoObjectData {
 
 WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out);
 
-// Holds the demo database and its tree sets in the quick-data and tree-set
-// managers for its lifetime; Ok() tells whether they were entered.
+// Holds the demo database, the appearance tables and the tree sets in the
+// quick-data and tree-set managers for its lifetime; Ok() tells whether
+// they were entered. The appearance tables are there so that clothing can
+// go into an inventory while the disc is built.
 class DemoDataSet {
 public:
     explicit DemoDataSet(const DemoWorldSize& size);
@@ -213,6 +217,7 @@ public:
 private:
     WriteStatus m_status;
     ERQuickdata* m_pData = nullptr;
+    ERQuickdata* m_pAppearance = nullptr;
     std::vector<EROrvelTreeSet*> m_sets;
     bool m_initQuickdata = false;
     bool m_initTreeSets = false;

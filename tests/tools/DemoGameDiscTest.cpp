@@ -30,6 +30,7 @@
 #include "target/game/simulator/core/Neighborhood.h"
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/core/cSimulator.h"
+#include "target/game/simulator/object/InventoryItems.h"
 #include "target/game/weather/WeatherTables.h"
 #include "target/game/simulator/objectdata/Globs.h"
 #include "target/game/simulator/objectdata/ObjectFolder.h"
@@ -312,6 +313,8 @@ TEST_F(DemoGameDiscTest, ANewGameStartsOnTheDiscsDatabaseAndDefaultNeighbourhood
     const FamilyImpl* const family = hood.GetFamily(1);
     ASSERT_NE(family, nullptr);
     EXPECT_EQ(family->CountMembers(), DemoWorldSize{}.people);
+    // The hat goes in only while the appearance tables are there to name its set.
+    EXPECT_EQ(family->GetInventory()->GetClothingCount(demo_world::kDemoHatItem), 2) << "a man's hat and a woman's";
     ASSERT_EQ(image.LoadHouseContents(1, nullptr, true), EMC_SUCCESS);
     ASSERT_EQ(hood.LoadHouse(&image, 1, Globs::kTTNewGame), 0);
     cSimulator* const sim = GetSimulator();

@@ -25,10 +25,10 @@ run_voks(text rc -nomovies --input "${INPUT}" --host "${DISC}-frames" --png-ever
 expect_exit_clean("${text}" "${rc}")
 
 # The family starts with the seat (the comfort kind), the digging stick
-# (74), three seeds (73) and two apples (301); the seat leaves it for the
-# lot and comes back last.
-set(start "0x7E000011 74 x1 73 x3 301 x2")
-set(after "74 x1 73 x3 301 x2 0x7E000011")
+# (74), three seeds (73), two apples (301) and the hat (950), a man's and a
+# woman's; the seat leaves it for the lot and comes back last.
+set(start "0x7E000011 74 x1 73 x3 301 x2 clothing 950 clothing 950")
+set(after "74 x1 73 x3 301 x2 clothing 950 clothing 950 0x7E000011")
 if(NOT text MATCHES "inventory: frame 110[0-9] opened, mode 0, items ${start}\n")
   message(FATAL_ERROR "the pause menu's inventory did not open on the family's first things:\n${text}")
 endif()

@@ -94,8 +94,9 @@ bool NV5Append(char* answer, uint32_t size, size_t& used, const char* format, in
     return true;
 }
 
-// What the family holds, for the trace: a token as "id xcount", any other
-// item as its type.
+// What the family holds, for the trace: a token as "id xcount", a piece of
+// clothing as "clothing id", any other item as its type (a piece of
+// clothing has none).
 void NV5TraceInventory(const char* event, const InventoryItems* inventory)
 {
     std::string items;
@@ -104,6 +105,8 @@ void NV5TraceInventory(const char* event, const InventoryItems* inventory)
         char one[32];
         if (item->GetCategory() == InventoryItem::kToken)
             std::snprintf(one, sizeof one, " %d x%d", int(item->GetID()), int(item->GetCount()));
+        else if (item->GetCategory() == InventoryItem::kClothing)
+            std::snprintf(one, sizeof one, " clothing %d", int(item->GetID()));
         else
             std::snprintf(one, sizeof one, " 0x%08X", unsigned(item->GetGuid()));
         items += one;

@@ -31,6 +31,10 @@ constexpr char kDesignButtonPrefix[] = "CMU_button_";
 constexpr char kDesignCounterPrefix[] = "CMU_arrNum";
 // The counter's position follows "CMU_arrNum_".
 constexpr size_t kDesignCounterDigits = sizeof kDesignCounterPrefix;
+// The design screen's button kinds (its button string): an option with
+// arrows, and done.
+constexpr char kDesignArrowsKind = '1';
+constexpr char kDesignDoneKind = '0';
 constexpr int32_t kNumDesignPositions = int32_t(std::extent_v<decltype(Self::DOVUIScreenState::fashionDesignButtons)>);
 
 bool Begins(const char* name, const char* prefix, size_t length)
@@ -112,10 +116,18 @@ uint32_t DOVTargetMorvo::GetLocalizable_SubScreen(const char* name, char16_t* te
 
 void DOVTargetMorvo::GetLocalizable_FashionDesignScreen(const char* name, char16_t* text)
 {
-    // A position past the state's options names none: no text.
-    const auto optionAt = [this](int32_t p) {
-        return p >= 0 && p < kNumDesignPositions ? uint32_t(m_currentScreenState.fashionDesignButtons[p])
-                                                 : uint32_t(std::size(kDovDesignOptionKeys));
+    // Only the positions the design screen built name an option: a
+    // position past them, or the dye counter's row, which has no option
+    // entry, names none and answers no text; only an option with arrows
+    // has a counter beside it.
+    const DOVUIScreenState& state = m_currentScreenState;
+    const auto kindAt = [&state](int32_t p) {
+        return p >= 0 && p < kNumDesignPositions && uint32_t(p) < state.numButtons ? state.buttonStr[p] : '\0';
+    };
+    const auto optionAt = [&state, &kindAt](int32_t p) {
+        const char kind = kindAt(p);
+        return kind == kDesignArrowsKind || kind == kDesignDoneKind ? uint32_t(state.fashionDesignButtons[p])
+                                                                    : uint32_t(std::size(kDovDesignOptionKeys));
     };
     if (varcmp(name, kTitle)) return DovTextCopy(EGlobal::GetNewUIString(kDovDesignTitleKey, nullptr), text);
     if (Begins(name, kDesignButtonPrefix, sizeof kDesignButtonPrefix - 1)) {
@@ -126,10 +138,10 @@ void DOVTargetMorvo::GetLocalizable_FashionDesignScreen(const char* name, char16
     }
     if (!Begins(name, kDesignCounterPrefix, sizeof kDesignCounterPrefix - 1)) return;
     const int32_t p = TwoDigits(name, kDesignCounterDigits);
-    if (p < 0 || p >= kNumDesignPositions) return;
+    if (kindAt(p) != kDesignArrowsKind) return;
     const int32_t focus = m_UIScreenStack.empty() ? 0 : GetCurrentUIFocus(m_UIScreenStack.back());
     char counter[kCounterSize + 1];  // 32 characters and the end
-    PrintCurrentAndMaxOptionString(counter, focus, m_currentScreenState.fashionDesignButtons[p]);
+    PrintCurrentAndMaxOptionString(counter, focus, state.fashionDesignButtons[p]);
     Widen(counter, text);
 }
 

@@ -14,6 +14,7 @@
 #include "target/game/ui/targets/TargetAnswers.h"
 #include "tests/target/game/ui/targets/DovScreenWorld.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -214,6 +215,12 @@ TEST_F(DOVTargetMorvoCaptionsTest, TheDesignScreensOptionsAndCountersFollowItsPo
     EXPECT_EQ(Text("CMU_button_00"), u"dov_custo_color");
     EXPECT_EQ(Text("CMU_button_01"), u"dov_custo_wear");
     EXPECT_EQ(Pictures(), "") << "the design screen installs no picture";
+    // The plates past the two built name nothing, though their entries
+    // read as the first option; done has no counter.
+    EXPECT_EQ(Text("CMU_button_02"), u"");
+    EXPECT_EQ(Text("CMU_button_07"), u"");
+    EXPECT_EQ(Text("CMU_arrNum_01"), u"");
+    EXPECT_EQ(Text("CMU_arrNum_02"), u"");
 
     // The counter wraps: an index one past the last shows the first.
     uint8_t& texture = Edited()->TextureIndex(Character::kVOK_GLASSES_MORVO);
@@ -229,15 +236,17 @@ TEST_F(DOVTargetMorvoCaptionsTest, TheDesignScreensOptionsAndCountersFollowItsPo
     M::DOVUIScreenState& state = e.CurrentScreenState();
     state.fashionDesignButtons[0] = M::DOV_DESIGN_DONE;
     state.fashionDesignButtons[1] = M::DOV_DESIGN_COLOUR;
+    std::memcpy(state.buttonStr, "01", 3);
     state.highlightedButton = 1;
     EXPECT_EQ(Text("CMU_arrNum_01"), u"2/3");
     EXPECT_EQ(e.GetCurrentFashionChoice(1), 2);
-    EXPECT_EQ(Text("CMU_arrNum_00"), u"1/0") << "done counts nothing";
-    EXPECT_EQ(e.GetCurrentFashionChoice(1), 1);
+    EXPECT_EQ(Text("CMU_arrNum_00"), u"") << "done has no counter";
+    EXPECT_EQ(e.GetCurrentFashionChoice(1), 2) << "and keeps no choice";
 
     // An option past done, a position past the state's options and a
     // highlighted position past the choices answer empty or keep nothing.
     state.fashionDesignButtons[0] = M::eDOVMenuButtons(12);
+    state.buttonStr[0] = '1';
     EXPECT_EQ(Text("CMU_button_00"), u"");
     EXPECT_EQ(Asked("CMU_button_12"), u"");
     EXPECT_EQ(Asked("CMU_button_-1"), u"");

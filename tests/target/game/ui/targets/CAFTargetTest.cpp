@@ -42,9 +42,7 @@ protected:
         DovScreenWorld::SetUp();
         if (HasFatalFailure()) return;
         // The world's editor steps aside: the family screen makes its own.
-        GetGameData()->m_pCharacterTarget = nullptr;
-        m_mediator.reset();
-        m_editor.reset();
+        StandWorldEditorAside();
         GetGameData()->m_pFamilyConstructData = &m_family;
         m_family.m_pFamilyName = new StackString2<256>;
         m_savedHood = std::exchange(Globs::pNeighborhood, &m_hood);

@@ -38,9 +38,7 @@ protected:
         DovScreenWorld::SetUp();
         if (HasFatalFailure()) return;
         // The world's editor steps aside: one editor answers the names.
-        GetGameData()->m_pCharacterTarget = nullptr;
-        m_mediator.reset();
-        m_editor.reset();
+        StandWorldEditorAside();
     }
     void TearDown() override
     {

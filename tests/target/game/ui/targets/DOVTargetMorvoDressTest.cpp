@@ -100,9 +100,7 @@ protected:
     {
         DovScreenWorld::SetUp();
         if (HasFatalFailure()) return;
-        GetGameData()->m_pCharacterTarget = nullptr;
-        m_mediator.reset();
-        m_editor.reset();
+        StandWorldEditorAside();
         ObjectDataImage objects;
         objects.inventory.clothing = {{kBlouse, "Torso", "blouse", {}},
                                       {kJumpsuitTop, "Torso", "bonusjumpsuit", {}},

@@ -62,9 +62,7 @@ protected:
         DovScreenWorld::SetUp();
         if (HasFatalFailure()) return;
         // The child screens' editor steps aside: these tests make their own.
-        GetGameData()->m_pCharacterTarget = nullptr;
-        m_mediator.reset();
-        m_editor.reset();
+        StandWorldEditorAside();
         GetGameData()->m_pFamilyConstructData = &m_family;
     }
     void TearDown() override

@@ -93,6 +93,14 @@ protected:
         m_mediator->SetVokRenderer(&m_renderer);
         GetGameData()->m_pCharacterTarget = &*m_editor;
     }
+    // The world's editor and its mediator step aside, for a test that makes
+    // its own screen.
+    void StandWorldEditorAside()
+    {
+        GetGameData()->m_pCharacterTarget = nullptr;
+        m_mediator.reset();
+        m_editor.reset();
+    }
     void TearDown() override
     {
         GetGameData()->m_pCharacterTarget = nullptr;

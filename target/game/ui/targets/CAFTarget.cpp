@@ -37,6 +37,7 @@
 #include "target/game/ui/core/UIScreenManager.h"
 #include "target/game/ui/targets/CURTarget.h"
 #include "target/game/ui/targets/DOVTargetMorvo.h"
+#include "target/game/ui/targets/NewPersonData.h"
 #include "target/game/ui/targets/TargetGrid.h"
 #include "target/game/ui/targets/TargetAnswers.h"
 
@@ -54,11 +55,6 @@ constexpr int32_t kEdgeFuzziness = 8;
 constexpr int32_t kFamilyDovMode = 6;
 constexpr uint32_t kPortraitSide = 32;
 constexpr uint32_t kPortraitDepth = 8;
-// The person data entries a member's personality values go to, by the
-// description's index, and where the archetype goes.
-constexpr int32_t kPersonalityEntries[5] = {5, 1, 4, 6, 2};
-constexpr int32_t kArchetypeEntry = 48;
-constexpr int16_t kPointsPerValue = 100;
 // The marker stands at a person's head bone, or at the root of a pet.
 constexpr uint32_t kHumanMarkerBone = 16;
 
@@ -507,10 +503,7 @@ void CAFTarget::SaveCharToFamilySlot(int32_t slot)
     auto* const copy = new (std::nothrow) DovVokDescription(true);
     if (copy) copy->CopyFrom(*member);
     data.SetCustomVokDescription(copy);
-    data.SetNeighborData(0, 0);
-    for (int32_t i = 0; i < 5; ++i)
-        data.SetNeighborData(kPersonalityEntries[i], int16_t(member->GetPersonalityValue(i) * kPointsPerValue));
-    data.SetNeighborData(kArchetypeEntry, int16_t(member->GetArchetype()));
+    WriteNewPersonData(data, *member);
     m_mediator.SetVokState(m_pCharState[slot]);
     if (DovVokRenderer* const renderer = m_pVokRenderer[slot]) {
         if (ETexture* const portrait =

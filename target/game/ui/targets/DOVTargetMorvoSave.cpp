@@ -23,6 +23,7 @@
 #include "target/game/statemachine/FlowTrace.h"
 #include "target/game/statemachine/StateMachineFlow.h"
 #include "target/game/ui/core/UIDB.h"
+#include "target/game/ui/targets/NewPersonData.h"
 
 #include <algorithm>
 #include <string>
@@ -34,12 +35,6 @@ constexpr int32_t kMemSourceNoWrite = 5;
 constexpr uint32_t kThumbnailSize = 32;
 constexpr uint32_t kThumbnailDepth = 8;
 
-// The person-data entries a new person's five personality values go to,
-// by the description's index, and where the archetype goes.
-constexpr int32_t kPersonalityEntries[kNumPersonalityValues] = {5, 1, 4, 6, 2};
-constexpr int32_t kFirstEntry = 0;
-constexpr int32_t kArchetypeEntry = 48;
-constexpr int16_t kPointsPerValue = 100;
 
 bool SavesAFamily(int32_t mode)
 {
@@ -197,12 +192,7 @@ void DOVTargetMorvo::SaveVokToFamilySlot(int32_t nVokNum)
     if (!state) return;
     if (const DovVokDescription* const edited = state->GetVokDescription(); edited && custom) {
         custom->CopyFrom(*edited);
-        if (mode == kModeNew || mode == kModeFamily) {
-            slot.SetNeighborData(kFirstEntry, 0);
-            for (int32_t i = 0; i < kNumPersonalityValues; ++i)
-                slot.SetNeighborData(kPersonalityEntries[i], int16_t(edited->GetPersonalityValue(i) * kPointsPerValue));
-            slot.SetNeighborData(kArchetypeEntry, edited->GetArchetype());
-        }
+        if (mode == kModeNew || mode == kModeFamily) WriteNewPersonData(slot, *edited);
     }
     if (DovVokRenderer* const renderer = GetCharacterRenderer(nVokNum)) {
         if (ETexture* const portrait = renderer->CreateImage(kIMAGE_MODEL_SET_TYPE_PORTRAIT, kThumbnailSize,

@@ -1,12 +1,12 @@
 # The main menu, on the demo disc in lockstep: tools/input/main-menu.txt for
-# 2,000 frames. The menu over the islands opens on continue; down twice and A
+# 3,590 frames. The menu over the islands opens on continue; down twice and A
 # show the credits, whose text scrolls up through the box, fading at its top,
 # until the demo's credits movie ends them and the menu shows again on
-# "credits"; up, A and "yes" start a new game, which goes through family
-# creation and the save question into live play on lot 1. It checks the
-# menu's choices and the flow in the trace, the pictures of each step, the
-# exit, and writes the trace with a digest of every written frame to TRACE
-# for the comparison of two runs.
+# "credits"; up, A and "yes" start a new game, which goes through the family
+# screen (done, its first person to play first, "yes") and the save question
+# into live play on lot 1. It checks the menu's choices and the flow in the
+# trace, the pictures of each step, the exit, and writes the trace with a
+# digest of every written frame to TRACE for the comparison of two runs.
 foreach(var VOKS DEMODISC DISC PNGPIXEL INPUT TRACE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "VoksMainMenuRun.cmake needs -D${var}=")
@@ -16,7 +16,8 @@ endforeach()
 include("${CMAKE_CURRENT_LIST_DIR}/VoksGameTrace.cmake")
 make_demo_disc()
 
-run_voks(text rc -nomovies --input "${INPUT}" --host "${DISC}-frames" --png-every 10 --frames 2000)
+set(VOKS_FAMILY_SCREEN ON)
+run_voks(text rc -nomovies --input "${INPUT}" --host "${DISC}-frames" --png-every 10 --frames 3590)
 expect_exit_clean("${text}" "${rc}")
 
 # The menu's choices, each once, in the script's order: the credits at the
@@ -29,8 +30,8 @@ expect_lines("${text}" "VOKS: (back in )?state [0-9]+" "the game flow took anoth
   "VOKS: state 1" "VOKS: state 200" "VOKS: state 2" "VOKS: state 3" "VOKS: state 4" "VOKS: state 5"
   "VOKS: state 6" "VOKS: state 7" "VOKS: state 8" "VOKS: state 9" "VOKS: state 10" "VOKS: state 12"
   "VOKS: state 11" "VOKS: back in state 12" "VOKS: state 13" "VOKS: state 18" "VOKS: back in state 13")
-if(NOT text MATCHES "live mode initialised at frame 1670:")
-  message(FATAL_ERROR "live play did not start at frame 1670:\n${text}")
+if(NOT text MATCHES "live mode initialised at frame 3260:")
+  message(FATAL_ERROR "live play did not start at frame 3260:\n${text}")
 endif()
 if(NOT text MATCHES "live play: selected person [0-9]+ \\(neighbour 1\\)")
   message(FATAL_ERROR "no selected person of family 1:\n${text}")
@@ -55,10 +56,11 @@ expect_colour(1391 210,370 ${highlight} "the menu back on credits")
 expect_colour(1391 210,250 ${plain} "continue, not highlighted")
 expect_colour(1391 320,200 59 145 44 "the islands again behind the menu")
 expect_colour(1441 200,320 32 58 106 "the new game's question over the menu")
-# Live play on lot 1: the sky, the hut's wall and the selected person.
-expect_colour(1701 320,40 84 123 178 "the sky in live play")
-expect_colour(1701 230,260 198 30 28 "the hut's wall in live play")
-expect_colour(1701 320,300 182 34 32 "the selected person's everyday red shirt")
+# Live play on lot 1, under rain (the family screen seeds the random numbers
+# the weather draws): the grey sky, the hut's wall and the selected person.
+expect_colour(3291 320,40 61 91 129 "the sky in live play")
+expect_colour(3291 230,260 133 20 17 "the hut's wall in live play")
+expect_colour(3291 320,300 133 27 24 "the selected person's everyday red shirt")
 # "No" to the save question: nothing was written to the internal memory.
 file(GLOB saved "${DISC}-frames/nand/*")
 if(saved)

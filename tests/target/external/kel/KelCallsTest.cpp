@@ -1005,4 +1005,66 @@ done:
     EXPECT_TRUE(result.balanced) << result;
 }
 
+// A member read after its name's push keeps the member it found for the
+// next pass; a member deleted or assigned between passes, or another object
+// at the same site, is the one read.
+TEST_F(KelCallByNameTest, AMemberReadSiteReadsTheMemberTheObjectHoldsNow)
+{
+    // Register 2 collects the four reads as digits (a missing member's
+    // undefined adds 0): o.x is 1, then deleted, then 3; the last pass reads p.x, 7.
+    const KelExpressionResult result = Evaluate(R"(
+    Push s:"x" i:1 i:1
+    InitObject
+    StoreRegister 4
+    StoreRegister 6
+    Pop
+    Push s:"x" i:7 i:1
+    InitObject
+    StoreRegister 5
+    Pop
+    Push i:0
+    StoreRegister 2
+    StoreRegister 3
+    Pop
+loop:
+    Push r:3 i:4
+    LessThan2
+    BranchIfFalse done
+    Push r:2 i:10
+    Multiply
+    Push r:6 s:"x"
+    GetMember
+    Add2
+    StoreRegister 2
+    Pop
+    Push r:3 i:1
+    Add2
+    StoreRegister 3
+    Pop
+    Push r:3 i:1
+    Equals2
+    BranchIfTrue drop
+    Push r:3 i:2
+    Equals2
+    BranchIfTrue assign
+    Push r:5
+    StoreRegister 6
+    Pop
+    BranchAlways loop
+drop:
+    Push r:4 s:"x"
+    Delete
+    Pop
+    BranchAlways loop
+assign:
+    Push r:4 s:"x" i:3
+    SetMember
+    BranchAlways loop
+done:
+    Push r:2
+)");
+    EXPECT_EQ(result.text, "1037");
+    EXPECT_TRUE(result.balanced) << result;
+}
+
 }  // namespace

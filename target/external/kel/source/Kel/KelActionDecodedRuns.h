@@ -99,7 +99,8 @@ namespace KelDecodedRuns {
         !doUnwindStack() && stack.size() > 0) {
         const KelTaggedValue object = stack.at(0);
         if (object.isReference() && object.reference()->isObject()) {
-            if (KelValue* const own = object.reference()->c_object()->Lookup(op->pMemberName)) {
+            const KelObject* const plain = object.reference()->c_object();
+            if (KelValue* const own = plain->LookupCached(op->pMemberName, op->memberCache)) {
                 ++ctx->pInstruction;
                 KelReplaceOperands(this, 1, KelTaggedValue::Unboxed(own));
                 return nextOp(ctx, next);

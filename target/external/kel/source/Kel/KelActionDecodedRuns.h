@@ -130,7 +130,8 @@ inline KelDecodedOp* KelActionInterpreter::runPushCallFunction(LocalContextT* ct
         if (function != nullptr) {
             ++ctx->pInstruction;
             // The argument count lies where the name would: on top.
-            const int n = taggedAt(0).toInteger();
+            const KelTaggedValue count = taggedAt(0);
+            const int n = count.tag() == KelTaggedValue::kInteger ? count.integer() : count.toInteger();
             KelFastAddRef(function);
             stackPop(std::min(1, stack.size()));
             callFunction(context, function, n);

@@ -1067,4 +1067,37 @@ done:
     EXPECT_TRUE(result.balanced) << result;
 }
 
+// A call by name reads its argument count where the list that pushes the
+// name pushed it: a held integer in place of its push and pop, any other
+// count as CallFunction converts it; a name that finds nothing still takes
+// its arguments. add(a, b) answers a * 10 + b.
+TEST_F(KelCallByNameTest, ACallByNameTakesTheArgumentCountItsListPushes)
+{
+    const struct {
+        const char* lines;
+        const char* expected;
+    } cases[] = {
+        {"Push i:4 i:3 i:2 s:\"add\"\n    CallFunction", "34"},
+        {"Push i:4 i:3\n    Push i:2 s:\"add\"\n    CallFunction", "34"},
+        {"Push i:4 i:3 i:2\n    Push s:\"add\"\n    CallFunction", "34"},
+        {"Push i:2\n    StoreRegister 5\n    Pop\n    Push i:4 i:3 r:5 s:\"add\"\n    CallFunction", "34"},
+        {"Push i:4 i:3 f:2.5 s:\"add\"\n    CallFunction", "34"},
+        {"Push i:3 s:\"1\" s:\"add\"\n    CallFunction", "30"},
+        {"Push i:9 i:4 i:3 i:2 s:\"missing\"\n    CallFunction\n    Pop", "9"},
+    };
+    for (const auto& c : cases) {
+        const KelExpressionResult result = Evaluate(std::string(R"(
+    DefineFunction2 add 0 (r1 a, r2 b)
+        Push r:1 i:10
+        Multiply
+        Push r:2
+        Add2
+        Return
+    EndFunction
+    )") + c.lines + "\n");
+        EXPECT_EQ(result.text, c.expected) << c.lines;
+        EXPECT_TRUE(result.balanced) << c.lines << ": " << result;
+    }
+}
+
 }  // namespace

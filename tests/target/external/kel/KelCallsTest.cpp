@@ -1005,4 +1005,99 @@ done:
     EXPECT_TRUE(result.balanced) << result;
 }
 
+// A member read after its name's push keeps the member it found for the
+// next pass; a member deleted or assigned between passes, or another object
+// at the same site, is the one read.
+TEST_F(KelCallByNameTest, AMemberReadSiteReadsTheMemberTheObjectHoldsNow)
+{
+    // Register 2 collects the four reads as digits (a missing member's
+    // undefined adds 0): o.x is 1, then deleted, then 3; the last pass reads p.x, 7.
+    const KelExpressionResult result = Evaluate(R"(
+    Push s:"x" i:1 i:1
+    InitObject
+    StoreRegister 4
+    StoreRegister 6
+    Pop
+    Push s:"x" i:7 i:1
+    InitObject
+    StoreRegister 5
+    Pop
+    Push i:0
+    StoreRegister 2
+    StoreRegister 3
+    Pop
+loop:
+    Push r:3 i:4
+    LessThan2
+    BranchIfFalse done
+    Push r:2 i:10
+    Multiply
+    Push r:6 s:"x"
+    GetMember
+    Add2
+    StoreRegister 2
+    Pop
+    Push r:3 i:1
+    Add2
+    StoreRegister 3
+    Pop
+    Push r:3 i:1
+    Equals2
+    BranchIfTrue drop
+    Push r:3 i:2
+    Equals2
+    BranchIfTrue assign
+    Push r:5
+    StoreRegister 6
+    Pop
+    BranchAlways loop
+drop:
+    Push r:4 s:"x"
+    Delete
+    Pop
+    BranchAlways loop
+assign:
+    Push r:4 s:"x" i:3
+    SetMember
+    BranchAlways loop
+done:
+    Push r:2
+)");
+    EXPECT_EQ(result.text, "1037");
+    EXPECT_TRUE(result.balanced) << result;
+}
+
+// A call by name reads its argument count where the list that pushes the
+// name pushed it: a held integer in place of its push and pop, any other
+// count as CallFunction converts it; a name that finds nothing still takes
+// its arguments. add(a, b) answers a * 10 + b.
+TEST_F(KelCallByNameTest, ACallByNameTakesTheArgumentCountItsListPushes)
+{
+    const struct {
+        const char* lines;
+        const char* expected;
+    } cases[] = {
+        {"Push i:4 i:3 i:2 s:\"add\"\n    CallFunction", "34"},
+        {"Push i:4 i:3\n    Push i:2 s:\"add\"\n    CallFunction", "34"},
+        {"Push i:4 i:3 i:2\n    Push s:\"add\"\n    CallFunction", "34"},
+        {"Push i:2\n    StoreRegister 5\n    Pop\n    Push i:4 i:3 r:5 s:\"add\"\n    CallFunction", "34"},
+        {"Push i:4 i:3 f:2.5 s:\"add\"\n    CallFunction", "34"},
+        {"Push i:3 s:\"1\" s:\"add\"\n    CallFunction", "30"},
+        {"Push i:9 i:4 i:3 i:2 s:\"missing\"\n    CallFunction\n    Pop", "9"},
+    };
+    for (const auto& c : cases) {
+        const KelExpressionResult result = Evaluate(std::string(R"(
+    DefineFunction2 add 0 (r1 a, r2 b)
+        Push r:1 i:10
+        Multiply
+        Push r:2
+        Add2
+        Return
+    EndFunction
+    )") + c.lines + "\n");
+        EXPECT_EQ(result.text, c.expected) << c.lines;
+        EXPECT_TRUE(result.balanced) << c.lines << ": " << result;
+    }
+}
+
 }  // namespace

@@ -99,7 +99,8 @@ namespace KelDecodedRuns {
         !doUnwindStack() && stack.size() > 0) {
         const KelTaggedValue object = stack.at(0);
         if (object.isReference() && object.reference()->isObject()) {
-            if (KelValue* const own = object.reference()->c_object()->Lookup(op->pMemberName)) {
+            const KelObject* const plain = object.reference()->c_object();
+            if (KelValue* const own = plain->LookupCached(op->pMemberName, op->memberCache)) {
                 ++ctx->pInstruction;
                 KelReplaceOperands(this, 1, KelTaggedValue::Unboxed(own));
                 return nextOp(ctx, next);
@@ -113,12 +114,16 @@ namespace KelDecodedRuns {
 // A call by a plain name right after the push of its name: when the
 // running function's scope chain or the plain object the code runs in has
 // the name, as CallFunction looks it up first, the function is called with
-// the name neither pushed nor popped. Every other case pushes the name and
+// the name neither pushed nor popped, and so is the argument count when the
+// same list pushes it as a held integer. Every other case pushes them and
 // leaves the call to CallFunction's handler.
 inline KelDecodedOp* KelActionInterpreter::runPushCallFunction(LocalContextT* ctx, KelDecodedOp* op)
 {
+    const int32_t count = op->nNumber;
+    int32_t given = 0;
+    const bool countHeld = count >= 2 && heldIntegerOf(op->aItems[count - 2], given);
     bool goOn = false;
-    KelDecodedOp* const next = pushListHead(ctx, op, 1, goOn);
+    KelDecodedOp* const next = pushListHead(ctx, op, countHeld ? 2 : 1, goOn);
     if (!goOn) return next;
     KelValue* const context = ctx->pCurrentContext;
     if (KelDecodedRuns::Follows(ctx, next) && next->opcode == KelActionCallFunction &&
@@ -128,16 +133,20 @@ inline KelDecodedOp* KelActionInterpreter::runPushCallFunction(LocalContextT* ct
         if (function == nullptr) function = context->c_object()->LookupCached(op->pMemberName, op->memberCache);
         if (function != nullptr) {
             ++ctx->pInstruction;
-            // The argument count lies where the name would: on top.
-            const int n = taggedAt(0).toInteger();
+            if (!countHeld) {
+                // The argument count lies where the name would: on top.
+                const KelTaggedValue top = taggedAt(0);
+                given = top.tag() == KelTaggedValue::kInteger ? top.integer() : top.toInteger();
+            }
             KelFastAddRef(function);
-            stackPop(std::min(1, stack.size()));
-            callFunction(context, function, n);
+            if (!countHeld) stackPop(std::min(1, stack.size()));
+            callFunction(context, function, given);
             KelFastRelease(function);
             return ctx->pInstruction == next->pNextAt ? nextOp(ctx, next) : &gKelNoInstruction;
         }
     }
-    pushFitting(op->aItems[op->nNumber - 1]);
+    if (countHeld && !pushFitting(op->aItems[count - 2])) return next;
+    pushFitting(op->aItems[count - 1]);
     return next;
 }
 

@@ -81,8 +81,8 @@ struct KelDecodedOp {
     // For kPushGetMember and kPushCallFunction, the text of the name the
     // last item pushes.
     const OvStringC* pMemberName = nullptr;
-    // For kPushCallFunction, the code object's own member of that name as
-    // last looked up.
+    // For kPushGetMember, the object's own member of that name, and for
+    // kPushCallFunction the code object's, as last looked up.
     KelLookupCache memberCache;
     // A push list's item count, or a register's number.
     int32_t nNumber = 0;

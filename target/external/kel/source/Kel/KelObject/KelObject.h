@@ -25,7 +25,7 @@ public:
     void Set(const OvStringC* name, KelValue* value) { mNativeHash.Set(name, value); }
     // The own member of that name (case-insensitive), or null.
     KelValue* Lookup(const OvStringC* name) const { return mNativeHash.Lookup(name); }
-    KelValue* LookupCached(const OvStringC* name, KelLookupCache& cache) const
+    [[gnu::always_inline]] KelValue* LookupCached(const OvStringC* name, KelLookupCache& cache) const
     {
         return mNativeHash.LookupCached(name, cache);
     }

@@ -240,6 +240,13 @@ KelValue* KelNativeHash::Lookup(const OvStringC* name) const
     return nullptr;
 }
 
+KelValue* KelNativeHash::LookupToCache(const OvStringC* name, KelLookupCache& cache) const
+{
+    KelValue* const value = Lookup(name);
+    cache = KelLookupCache{this, mnSerial, value};
+    return value;
+}
+
 KelValue* KelNativeHash::SlotValue(const OvStringC* name) const
 {
     const KelHashItem* const item = mpData != nullptr ? HashFindKey(*name) : nullptr;

@@ -58,12 +58,12 @@ public:
     // no table had before; once the serials run out every table takes 0,
     // which no cache trusts, so a table at the address of a dead one is
     // never taken for it.
-    KelValue* LookupCached(const OvStringC* name, KelLookupCache& cache) const
+    [[gnu::always_inline]] KelValue* LookupCached(const OvStringC* name, KelLookupCache& cache) const
     {
-        if (cache.pHash == this && cache.nSerial == mnSerial && mnSerial != 0) return cache.pValue;
-        KelValue* const value = Lookup(name);
-        cache = KelLookupCache{this, mnSerial, value};
-        return value;
+        if (cache.pHash == this && cache.nSerial == mnSerial && mnSerial != 0) [[likely]] {
+            return cache.pValue;
+        }
+        return LookupToCache(name, cache);
     }
     // The value of a member stored in the slots, or null: never a prototype link.
     KelValue* SlotValue(const OvStringC* name) const;
@@ -108,6 +108,8 @@ public:
     static int ProbeOrder(int32_t home, int32_t size, int32_t (&order)[kWindowSize]);
 
 private:
+    // LookupCached's miss: the lookup, kept in cache.
+    KelValue* LookupToCache(const OvStringC* name, KelLookupCache& cache) const;
     bool HashSet(const OvStringC& name, KelValue* value);
     KelHashItem* HashFindKey(const OvStringC& name) const;
     bool Expand();

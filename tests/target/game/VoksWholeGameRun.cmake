@@ -2,12 +2,13 @@
 # tools/input/whole-game.txt (INPUT) takes the main menu's new game through
 # the family screen and the person editor (the chef, "ANN" typed, the torso
 # slider, the hat from the grid), chooses her to play first, saves the
-# family and plays the closing show into live play on lot 1; it checks the
-# screens and dialogs in their order, the editor's changes, the figures
-# printed at the end against the save written, and pictures of each screen,
-# and writes the trace to TRACE. MODE continue: tools/input/continue.txt
-# (INPUT) loads that save (the play run's internal memory, NAND) from the
-# main menu into live play, whose figures must be the play run's (TRACE).
+# family, plays the closing show into live play on lot 1 and saves again
+# from the pause menu; it checks the screens, requests and dialogs in their
+# order, the editor's changes, the figures printed at the end against the
+# save written, and pictures of each screen, and writes the trace to TRACE.
+# MODE continue: tools/input/continue.txt (INPUT) loads that save (the play
+# run's internal memory, NAND) from the main menu into live play, whose
+# figures must be the play run's (TRACE).
 # MODE saved reads the play run's save with SAVEPEOPLE: the person made,
 # first in family 1.
 foreach(var VOKS DEMODISC DISC PNGPIXEL INPUT TRACE MODE)
@@ -26,11 +27,11 @@ set(VOKS_FAMILY_SCREEN ON)
 if(MODE STREQUAL "play")
   make_demo_disc()
   run_voks(text rc -nomovies -xamroad --trace-flow --input "${INPUT}" --host "${DISC}-frames" --png-every 30
-           --frames 3560)
+           --frames 3940)
   expect_exit_clean("${text}" "${rc}")
   file(WRITE "${TRACE}" "${text}")
   expect_lines("${text}"
-    "(VOKS: (state 1[0-3]|back in state 12)|flow: frame [0-9]+ ((un)?loads screen (CMU|CHT|K2Y|CGR|CEL)|editor |MEM_source|MEM_result 1|[A-Za-z0-9]+Target shows))[^\n]*"
+    "(VOKS: (state 1[0-3]|back in state 12)|flow: frame [0-9]+ ((un)?loads screen (CMU|CHT|K2Y|CGR|CEL|PZ5)|editor |MEM_source|MEM_result 1|[A-Za-z0-9]+Target shows|request [0-9]+ from (9|26|40|31))|game saved with)[^\n]*"
     "the whole game took another way"
     "flow: frame 780 MEM_source 0"
     "VOKS: state 10 at frame 813"
@@ -52,7 +53,22 @@ if(MODE STREQUAL "play")
     "flow: frame 2103 MEM_result 1"
     "flow: frame 2104 loads screen CEL"
     "VOKS: back in state 12 at frame 3451 with 2"
-    "VOKS: state 13 at frame 3453")
+    "VOKS: state 13 at frame 3453"
+    "flow: frame 3545 request 26 from 9"
+    "flow: frame 3545 loads screen PZ5"
+    "flow: frame 3655 request 40 from 26"
+    "flow: frame 3655 unloads screen PZ5"
+    "flow: frame 3733 request 31 from 40"
+    "flow: frame 3734 request 33 from 31"
+    "flow: frame 3734 MEM_source 4"
+    "flow: frame 3738 SaveGameTarget shows ngc_info_checkingdata_body"
+    "flow: frame 3749 SaveGameTarget shows ngc_yesno_overwrite_body"
+    "flow: frame 3804 SaveGameTarget shows ngc_info_savingdata_body"
+    "game saved with funds 0 at second 32458"
+    "flow: frame 3833 MEM_result 1"
+    "flow: frame 3834 loads screen PZ5"
+    "flow: frame 3885 request 10 from 26"
+    "flow: frame 3885 unloads screen PZ5")
   expect_lines("${text}" "live mode initialised at frame [0-9]+" "live play's start"
     "live mode initialised at frame 3483")
 
@@ -68,7 +84,9 @@ if(MODE STREQUAL "play")
   # The family screen's menu over the stage; the keyboard's "M" lit on the
   # way to BACK; the clothing grid with "none" and the red hat; the
   # question whether she plays first on "no"; the manager's on "yes"; the
-  # phone in the closing show; live play on lot 1 with the pause tab.
+  # phone in the closing show; live play on lot 1, the pause tab lit under
+  # the pointer; the pause menu's panel and rows; the overwrite question on
+  # "yes"; live play again.
   expect_colour(871 215,110 90 90 90 "the family menu's plate")
   expect_colour(871 100,300 184 53 31 "the stage under the family menu")
   expect_colour(1171 320,130 31 58 103 "the keyboard's panel")
@@ -81,9 +99,17 @@ if(MODE STREQUAL "play")
   expect_colour(2041 320,272 90 90 90 "the save question's no")
   expect_colour(2401 560,470 30 37 39 "the phone's body in the closing show")
   expect_colour(2401 553,395 46 192 63 "the phone's green bar")
-  expect_colour(3541 320,50 61 91 129 "live play's sky")
-  expect_colour(3541 100,450 31 106 24 "live play's grass")
-  expect_colour(3541 22,124 90 90 90 "live play's pause tab")
+  expect_colour(3541 50,100 61 91 129 "live play's sky")
+  expect_colour(3541 320,400 31 106 24 "live play's grass")
+  expect_colour(3541 22,124 207 160 30 "live play's pause tab under the pointer")
+  expect_colour(3541 22,170 90 90 90 "live play's second tab")
+  expect_colour(3571 320,40 31 58 103 "the pause menu's panel")
+  expect_colour(3571 130,210 90 90 90 "the pause menu's plans row")
+  expect_colour(3571 500,420 90 90 90 "the pause menu's save and quit row")
+  expect_colour(3781 320,250 207 160 30 "the overwrite question's lit yes")
+  expect_colour(3781 320,290 90 90 90 "the overwrite question's no")
+  expect_colour(3931 50,100 61 91 129 "live play's sky after the save")
+  expect_colour(3931 320,450 31 106 24 "live play's grass after the save")
 elseif(MODE STREQUAL "continue")
   foreach(var NAND)
     if(NOT DEFINED ${var})
@@ -101,6 +127,10 @@ elseif(MODE STREQUAL "continue")
     "flow: frame 769 LoadGameTarget shows ngc_yesno_loadgame_confirm_memcard_body"
     "flow: frame 811 LoadGameTarget shows ngc_info_loadingdata_body"
     "live mode initialised at frame 899")
+  # The pause menu's save, not the family's: its clock.
+  if(NOT text MATCHES "\nlive mode initialised with funds 0 at second 32458\n")
+    message(FATAL_ERROR "the continue did not load the pause menu's save:\n${text}")
+  endif()
   file(READ "${TRACE}" played)
   string(REGEX MATCHALL "${figures_pattern}" want "${played}")
   string(REGEX MATCHALL "${figures_pattern}" got "${text}")
@@ -110,8 +140,8 @@ elseif(MODE STREQUAL "continue")
     string(REPLACE ";" "\n" got "${got}")
     message(FATAL_ERROR "the loaded game's figures are not the saved game's:\n${got}\nnot\n${want}")
   endif()
-  expect_colour(1171 320,50 97 140 198 "live play's sky")
-  expect_colour(1171 100,450 43 141 30 "live play's grass")
+  expect_colour(1171 320,50 78 114 161 "live play's sky")
+  expect_colour(1171 100,450 37 123 28 "live play's grass")
   expect_colour(1171 22,124 90 90 90 "live play's pause tab")
 elseif(MODE STREQUAL "saved")
   # The play run's save and end (no run of its own): the person made is

@@ -6,15 +6,14 @@
 // and a new game on a disc without the family screen's movie.
 #include "target/game/ui/targets/MMUTarget.h"
 
-#include "common/base/core/ByteOrder.h"
 #include "common/base/stdio/DbgTrace.h"
 #include "common/engine/ngc/EVibrate.h"
-#include "common/engine/resource/KindManagers.h"
 #include "target/game/app/OptionsRecon.h"
 #include "target/game/app/VoksApp.h"
 #include "target/game/ui/targets/CRDTarget.h"
 #include "target/game/ui/targets/MMSTarget.h"
 #include "target/game/ui/targets/TRCTarget.h"
+#include "tests/target/game/ui/targets/FamilyScreenMovieIndex.h"
 #include "tests/target/game/ui/targets/FrontEndWorld.h"
 #include "tests/target/game/ui/targets/UITestTarget.h"
 
@@ -30,19 +29,14 @@ using Flow = StateMachineFlow;
 
 class MMUTargetTest : public FrontEndWorld {
 protected:
-    // The disc's movies list the family screen's, which a new game opens:
-    // one index entry of the movies' kind.
     void SetUp() override
     {
         FrontEndWorld::SetUp();
-        StoreBE32(m_movieIndex, EResourceManager::CalcId("CAF", true));
-        StoreBE32(m_movieIndex + 8, 1);
-        m_savedMovieIndex = _flashman.GetIndex();
-        _flashman.SetIndex(&m_familyScreenMovie);
+        m_familyScreenMovie.emplace();
     }
     void TearDown() override
     {
-        _flashman.SetIndex(m_savedMovieIndex);
+        m_familyScreenMovie.reset();
         m_menu.reset();
         g_ShowFreePlayLots = false;
         GetULMGlobals()->Cheats.m_dovEnable = false;
@@ -61,9 +55,9 @@ protected:
     static void Frame() { G2DMovie::Frame(); }
 
     std::optional<MMUTarget> m_menu;
-    uint8_t m_movieIndex[12] = {};
-    const EResourceIndexBlock m_familyScreenMovie{m_movieIndex, 1};
-    const EResourceIndexBlock* m_savedMovieIndex = nullptr;
+    // Over the world's index: the main menu's new game finds the family
+    // screen's movie.
+    std::optional<FamilyScreenMovieIndex> m_familyScreenMovie;
 };
 
 TEST_F(MMUTargetTest, ItOpensOnContinueOverItsSceneAndAnswersItsMovie)

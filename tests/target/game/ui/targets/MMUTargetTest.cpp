@@ -190,7 +190,7 @@ TEST_F(MMUTargetTest, WithoutTheFamilyScreensMovieTheNewGameStaysOnTheMenu)
 {
     static std::string traced;
     SetDbgTraceCapture([](const char* text, int, void*) { traced += text; }, nullptr);
-    const EResourceIndexBlock noMovies;
+    static const EResourceIndexBlock noMovies;
     _flashman.SetIndex(&noMovies);
     for (const bool editorCheat : {false, true}) {
         SCOPED_TRACE(editorCheat ? "the editor's cheat" : "the family screen");

@@ -201,6 +201,9 @@ public:
     {
         return Cheats.m_dovEnableVokNpcEditing || Cheats.m_dovEnableIconEditing;
     }
+    // Family creation opens the family screen ("DOV_mode" 6) unless these
+    // cheats send it straight to the person editor.
+    bool CreatesOnFamilyScreen() const { return !Cheats.m_dovEnable && !InNPCEditorBasedToolMode(); }
     void SetAuthorModeCheats()
     {
         Cheats.m_cheatEnableFreeItems = true;

@@ -122,6 +122,17 @@ int32_t VoksMemCardWrap::SaveConfigFile(const MemoryDevicePort_t& port_)
     return result;
 }
 
+namespace {
+
+// The size of the save the game last wrote or read, for the run's record.
+void NoteSaveSize(const NghResFile* image)
+{
+    const NghLayout* const layout = image ? image->GetLayout() : nullptr;
+    GetULMGlobals()->m_lastSaveSize = layout ? layout->GetTotalSize() : 0;
+}
+
+}  // namespace
+
 EMC_OpStatus VoksMemCardWrap::LoadGame(const MemoryDevicePort_t& port_)
 {
     EMC_OpStatus result = MemoryCardCache::LoadMemoryCardToCache(port_);
@@ -137,6 +148,7 @@ EMC_OpStatus VoksMemCardWrap::LoadGame(const MemoryDevicePort_t& port_)
         if (result == EMC_SUCCESS && options) *options = read;
     }
     CheckForFileDescriptorLeaks(NghResFile::s_saveFileName, port_);
+    if (result == EMC_SUCCESS) NoteSaveSize(image);
     return result;
 }
 
@@ -158,6 +170,7 @@ EMC_OpStatus VoksMemCardWrap::SaveGame(const MemoryDevicePort_t& port_, bool bFo
     // The card is written even after a failed options write, but a failure
     // must not be reported as a success just because the card took it.
     const EMC_OpStatus written = MemoryCardCache::SaveMemoryCardCacheToCard(port_);
+    if (written == EMC_SUCCESS) NoteSaveSize(image);
     return written == EMC_SUCCESS && config != EMC_SUCCESS ? EMC_OpStatus(config) : written;
 }
 

@@ -137,6 +137,27 @@ void TraceFamilyMembers(const char* lead)
     ULMDbgTrace("%s: family %d of %d:%s\n", lead, int(family->GetNumber()), int(family->CountMembers()), line.c_str());
 }
 
+void TraceFamilyHoldings(const char* lead)
+{
+    ULMDbgTrace("%s: funds %d, pet points %d\n", lead, int(GetSimulatorFunds()), int(GetVokPetPoints()));
+    // Entries and the units they hold, by category: objects, ownables,
+    // tokens, clothing.
+    int32_t entries[4] = {}, units[4] = {};
+    if (const InventoryItems* const inventory = InventoryItems::GetTribeInventory()) {
+        for (int32_t i = 0; i < inventory->CountItems(); ++i) {
+            const InventoryItem* const item = inventory->GetItem(i);
+            const int32_t category = item ? item->GetCategory() : -1;
+            if (category < 0 || category > InventoryItem::kClothing) continue;
+            ++entries[category];
+            units[category] += item->GetCount();
+        }
+    }
+    ULMDbgTrace("%s: inventory objects %d (%d), ownables %d (%d), tokens %d (%d), clothing %d (%d)\n", lead,
+                int(entries[0]), int(units[0]), int(entries[1]), int(units[1]), int(entries[2]), int(units[2]),
+                int(entries[3]), int(units[3]));
+    ULMDbgTrace("%s: save of %u bytes\n", lead, unsigned(GetULMGlobals()->m_lastSaveSize));
+}
+
 void TraceLivePlayAtEnd()
 {
     const ELiveMode* const live = GetGameData()->m_pLiveMode;
@@ -147,6 +168,7 @@ void TraceLivePlayAtEnd()
     TraceLot("live play");
     TraceFamilyTokens("live play");
     TraceFamilyMembers("live play");
+    TraceFamilyHoldings("live play");
     if (const EVoksCam* const camera = GameData::GetPlayerCamera()) {
         const EVec3& eye = camera->GetEye();
         const EVec3& at = camera->GetTarget().m_vLookAt;

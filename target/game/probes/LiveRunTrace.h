@@ -4,8 +4,9 @@
 // game is saved (the funds and the clock it keeps, the lot's selected person
 // and drawables), and one at the end of a run that reached live play: the
 // clock, the ticks since the lot started, the selected person with their
-// head, the lot's drawables, the selected family's tokens and members and the player
-// camera's eye and look-at.
+// head, the lot's drawables, the selected family's tokens, members, funds,
+// pet points and inventory, its save's size and the player camera's
+// eye and look-at.
 // With --trace-actions, one line more as each interaction a person runs
 // starts, so what the interaction sets off can be timed against the frames.
 // Application thread only.
@@ -28,6 +29,10 @@ void TraceFamilyTokens(const char* lead);
 // "<lead>: family F of N: First Last, ..." for the selected family's members
 // (a member without a type shown as "?"), or "<lead>: no selected family".
 void TraceFamilyMembers(const char* lead);
+// "<lead>: funds F, pet points P", the selected family's inventory as
+// entries (units) of each category, and "<lead>: save of B bytes", the save
+// the game last wrote or read (0 for none).
+void TraceFamilyHoldings(const char* lead);
 // Silent unless the program was started with --trace-actions.
 void TraceActionStart(int32_t personId, int32_t objectId, int16_t treeId);
 // A menu's pick queued on its person (name as text, its characters past

@@ -97,7 +97,7 @@ void PreGameSetupState::Startup()
     SetUIString("Player1LastName", "default_player1_last_name");
     SetUIString("FamilyName", "default_player1_last_name");
     const EGlobal* const hub = GetULMGlobals();
-    UIDB::UIDBSetInt("DOV_mode", hub->Cheats.m_dovEnable || hub->InNPCEditorBasedToolMode() ? 0 : 6);
+    UIDB::UIDBSetInt("DOV_mode", hub->CreatesOnFamilyScreen() ? 6 : 0);
     if (GetGameData()->m_bLoadDefaultNeighborhood)
         SetUpNewGame();
     else

@@ -114,6 +114,19 @@ bool QuickNewGame()
     return _pApp && _pApp->GetArg("-quicknewgame");
 }
 
+// A new game's family creation opens the family screen: a disc without its
+// movie would leave the player before a bare stage, so the game stays here.
+bool FamilyScreenMovieMissing()
+{
+    if (!GetULMGlobals()->CreatesOnFamilyScreen()) return false;
+    char movie[UIScreenManager::kScreenNameSize];
+    if (!UIScreenManager::GetScreenFlashName(movie, UIScreenID_CAF)) return false;
+    if (_flashman.IsValid(EResourceManager::CalcId(movie, true))) return false;
+    ULMDbgTrace("MMU: new game at frame %u stays on the menu: the disc has no movie %s for the family screen\n",
+                unsigned(_framecount), movie);
+    return true;
+}
+
 }  // namespace
 
 MMUTarget::MMUTarget()
@@ -314,6 +327,10 @@ void MMUTarget::OnNewGameDialogClose(int row)
 
 void MMUTarget::LaunchNewGame()
 {
+    if (!QuickNewGame() && FamilyScreenMovieMissing()) {
+        UnpauseSlideshow();
+        return;
+    }
     GameData::SetAuthorMode(false);
     GameData* const gd = GetGameData();
     if (!KeepNeighborhood()) {

@@ -29,6 +29,7 @@
 #include "target/game/weather/WeatherManager.h"
 #include "tests/target/game/DeveloperSwitch.h"
 #include "tests/target/game/SavedHoodWorld.h"
+#include "tests/target/game/ui/targets/FamilyScreenMovieIndex.h"
 #include "tests/target/game/ui/targets/G2DMovie.h"
 #include "tests/target/game/ui/targets/IrisLogoMovies.h"
 #include "tools/DemoScreenMovies.h"
@@ -178,6 +179,8 @@ protected:
     }
 
     IrisLogoMovies m_movies;
+    // The main menu's new game finds the family screen's movie.
+    const FamilyScreenMovieIndex m_familyScreenMovie;
     TheVoksStateMachine m_voks;
     LoadingScreenStateMachine m_loading;
     ReturningGameState* m_game = nullptr;

@@ -2,15 +2,18 @@
 // screen manager, the dialog service answered through its movie's protocol,
 // the demo disc's texts and the player's pad: what it answers its movie, its
 // three choices and the new game's question, what it does once the
-// memory-card manager is done, and the neighbourhood kept from a failed save.
+// memory-card manager is done, the neighbourhood kept from a failed save,
+// and a new game on a disc without the family screen's movie.
 #include "target/game/ui/targets/MMUTarget.h"
 
+#include "common/base/stdio/DbgTrace.h"
 #include "common/engine/ngc/EVibrate.h"
 #include "target/game/app/OptionsRecon.h"
 #include "target/game/app/VoksApp.h"
 #include "target/game/ui/targets/CRDTarget.h"
 #include "target/game/ui/targets/MMSTarget.h"
 #include "target/game/ui/targets/TRCTarget.h"
+#include "tests/target/game/ui/targets/FamilyScreenMovieIndex.h"
 #include "tests/target/game/ui/targets/FrontEndWorld.h"
 #include "tests/target/game/ui/targets/UITestTarget.h"
 
@@ -26,10 +29,17 @@ using Flow = StateMachineFlow;
 
 class MMUTargetTest : public FrontEndWorld {
 protected:
+    void SetUp() override
+    {
+        FrontEndWorld::SetUp();
+        m_familyScreenMovie.emplace();
+    }
     void TearDown() override
     {
+        m_familyScreenMovie.reset();
         m_menu.reset();
         g_ShowFreePlayLots = false;
+        GetULMGlobals()->Cheats.m_dovEnable = false;
         FrontEndWorld::TearDown();
     }
 
@@ -45,6 +55,9 @@ protected:
     static void Frame() { G2DMovie::Frame(); }
 
     std::optional<MMUTarget> m_menu;
+    // Over the world's index: the main menu's new game finds the family
+    // screen's movie.
+    std::optional<FamilyScreenMovieIndex> m_familyScreenMovie;
 };
 
 TEST_F(MMUTargetTest, ItOpensOnContinueOverItsSceneAndAnswersItsMovie)
@@ -168,6 +181,34 @@ TEST_F(MMUTargetTest, TheNewGameIsAskedAndOnlyYesStartsIt)
         EXPECT_EQ(UIDB::UIDBGetInt("PlayerNumber"), 0);
         EXPECT_EQ(std::u16string(UIDB::UIDBGetString("Player1FirstName")), NewUIText("default_player1_first_name"));
     }
+}
+
+// Without the family screen's movie the new game would stop before a bare
+// stage: the menu names the movie and stays, usable, unless the editor's
+// cheat has creation skip the family screen.
+TEST_F(MMUTargetTest, WithoutTheFamilyScreensMovieTheNewGameStaysOnTheMenu)
+{
+    static std::string traced;
+    SetDbgTraceCapture([](const char* text, int, void*) { traced += text; }, nullptr);
+    static const EResourceIndexBlock noMovies;
+    _flashman.SetIndex(&noMovies);
+    for (const bool editorCheat : {false, true}) {
+        SCOPED_TRACE(editorCheat ? "the editor's cheat" : "the family screen");
+        traced.clear();
+        Flow::ResetForTest();
+        GetULMGlobals()->Cheats.m_dovEnable = editorCheat;
+        m_menu.reset();
+        Menu();
+        Set("MMU_Choice", "2");
+        G2DMovie::Show();
+        G2DMovie::Set("G2D_DPAD_DOWN");
+        G2DMovie::Set("G2D_X_BUTTON");
+        G2DMovie::Close();
+        EXPECT_EQ(Pending(Flow::GAMESTATE_MEMORY_TARGET), editorCheat);
+        EXPECT_EQ(SlideshowPaused(), editorCheat);
+        EXPECT_EQ(traced.find("no movie CAF for the family screen") != std::string::npos, !editorCheat) << traced;
+    }
+    SetDbgTraceCapture(nullptr, nullptr);
 }
 
 TEST_F(MMUTargetTest, TheManagersEndShowsTheMenuAgainOrGoesOnToTheGame)

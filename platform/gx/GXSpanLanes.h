@@ -835,9 +835,20 @@ template <class L, bool kMasked>
 
 // How a row's groups read their bilinear taps: not from a table in
 // registers, from one whose axis and wrap they ask of it, or from one known
-// to run along x or y with its entries clamped (the vignette's), whose
-// groups then choose nothing.
-enum class TableRead : uint8_t { kNone, kAny, kAlongXClamped, kAlongYClamped };
+// to run along x or y with its entries clamped (the vignette's), with the
+// depth known to be compared or not, whose groups then choose nothing.
+enum class TableRead : uint8_t {
+    kNone,
+    kAny,
+    kAlongXClamped,
+    kAlongXClampedDepth,
+    kAlongYClamped,
+    kAlongYClampedDepth
+};
+
+constexpr bool ClampedAlongX(TableRead r) { return r == TableRead::kAlongXClamped || r == TableRead::kAlongXClampedDepth; }
+constexpr bool ClampedAlongY(TableRead r) { return r == TableRead::kAlongYClamped || r == TableRead::kAlongYClampedDepth; }
+constexpr bool ComparesDepth(TableRead r) { return r == TableRead::kAlongXClampedDepth || r == TableRead::kAlongYClampedDepth; }
 
 template <class L, Texels kTexels, PixelWrite kWrite>
 void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* rows, uint32_t count)
@@ -940,6 +951,8 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
     const auto group = [&]<bool kMasked = false, TableRead kRead = TableRead::kNone>(
                            F xs, uint32_t* colorAt, uint32_t* depthAt, I inside) __attribute__((always_inline)) {
         constexpr bool kTable = kRead != TableRead::kNone;
+        // Known for the row where its kind of read says.
+        const bool compares = ClampedAlongX(kRead) || ClampedAlongY(kRead) ? ComparesDepth(kRead) : zCompare;
         const auto load = [&](const uint32_t* at) __attribute__((always_inline)) {
             return LoadGroup<L, kMasked>(at, inside);
         };
@@ -948,14 +961,14 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         };
         const F fx = L::Sub(xs, origin);
         // A depth nothing compares is not worked out.
-        const F z = zCompare ? depth.At(fx) : fx;
+        const F z = compares ? depth.At(fx) : fx;
         F wl, rasF[4] = {};
         // Unordered is true where either side is a NaN.
         if constexpr (kTexels == Texels::kKnown) {
             if (zCompare && L::MaskOf(L::Unordered(z, z)) != 0) return false;
         } else if (kTable || rowLevel) {
             wl = w.once;
-            if ((!kTable && rowNaN) || (zCompare && L::MaskOf(L::Unordered(z, z)) != 0)) return false;
+            if ((!kTable && rowNaN) || (compares && L::MaskOf(L::Unordered(z, z)) != 0)) return false;
         } else {
             wl = w.At(fx);
 #pragma GCC unroll 4
@@ -966,7 +979,7 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
             if (L::MaskOf(nan) != 0) return false;
         }
         I pass = inside;
-        if (zCompare) {
+        if (compares) {
             const I zi = LaneDepth<L>(z), oldZ = load(depthAt);
             pass = L::And(L::Compare(zFunc, zi, oldZ), inside);
             if (zUpdate) store(depthAt, L::Choose(pass, zi, oldZ));
@@ -997,16 +1010,17 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
             const auto sAt = [&]() __attribute__((always_inline)) { return L::Mul(texS.At(fx), inv); };
             const auto tAt = [&]() __attribute__((always_inline)) { return L::Mul(texT.At(fx), inv); };
             if constexpr (kTexels == Texels::kLinear) {
-                constexpr bool kClamped = kRead == TableRead::kAlongXClamped || kRead == TableRead::kAlongYClamped;
+                constexpr bool kClamped = ClampedAlongX(kRead) || ClampedAlongY(kRead);
                 // The coordinate that changes along the table's axis.
                 const auto changing = [&]() __attribute__((always_inline)) {
-                    if constexpr (kRead == TableRead::kAlongXClamped) return sAt();
-                    else if constexpr (kRead == TableRead::kAlongYClamped) return tAt();
+                    if constexpr (ClampedAlongX(kRead)) return sAt();
+                    else if constexpr (ClampedAlongY(kRead)) return tAt();
                     else return pairs.along == RowPairs<L>::Along::kX ? sAt() : tAt();
                 };
                 if (!(kTable || pairs.active) || !pairs.template Read<kTable, kClamped, kTable>(changing(), texels)) {
                     I px[4];
-                    if (!farTexels) {
+                    // A row reading its table asks for no taps ahead.
+                    if (kTable || !farTexels) {
                         LaneBilinear<L>(sampler, level, sAt(), tAt(), passed, px);
                     } else if (const Ahead& a = ahead[groupAt % kRing]; a.read) {
                         BlendedTaps<L>(level, a.taps, px);
@@ -1119,13 +1133,14 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
             int32_t x = xa;
             F xs = L::Add(L::SetF(float(xa)), centres);
             groupAt = 0;
-            if constexpr (kTexels == Texels::kLinear) {
+            constexpr bool kTable = kRead != TableRead::kNone;
+            if constexpr (kTexels == Texels::kLinear && !kTable) {
                 if (farTexels) {
                     for (int g = 0; g < kAhead; ++g) prefetch(L::Add(xs, L::SetF(float(g * kWidth))), g);
                 }
             }
             for (; x + kWidth <= xb; x += kWidth, xs = L::Add(xs, groupStep), ++groupAt) {
-                if constexpr (kTexels == Texels::kLinear) {
+                if constexpr (kTexels == Texels::kLinear && !kTable) {
                     if (farTexels) prefetch(L::Add(xs, L::SetF(float(kAhead * kWidth))), groupAt + kAhead);
                 }
                 if (!group.template operator()<false, kRead>(xs, color + x, stored + x, L::SetI(-1))) {
@@ -1156,8 +1171,11 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         if constexpr (kTexels == Texels::kLinear && L::kPermutes) {
             if (pairs.active && pairs.inRegisters && rowLevel && !rowNaN) {
                 rowSrcBuffer[0] = L::ReverseWords(rowSrc[0]), rowSrcBuffer[1] = L::ReverseWords(rowSrc[1]);
+                const bool alongX = pairs.along == RowPairs<L>::Along::kX;
                 if (pairs.wrap != LaneWrap::kClamp) drawRow.template operator()<TableRead::kAny>();
-                else if (pairs.along == RowPairs<L>::Along::kX) drawRow.template operator()<TableRead::kAlongXClamped>();
+                else if (alongX && zCompare) drawRow.template operator()<TableRead::kAlongXClampedDepth>();
+                else if (alongX) drawRow.template operator()<TableRead::kAlongXClamped>();
+                else if (zCompare) drawRow.template operator()<TableRead::kAlongYClampedDepth>();
                 else drawRow.template operator()<TableRead::kAlongYClamped>();
                 continue;
             }

@@ -1172,11 +1172,23 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
             if (pairs.active && pairs.inRegisters && rowLevel && !rowNaN) {
                 rowSrcBuffer[0] = L::ReverseWords(rowSrc[0]), rowSrcBuffer[1] = L::ReverseWords(rowSrc[1]);
                 const bool alongX = pairs.along == RowPairs<L>::Along::kX;
-                if (pairs.wrap != LaneWrap::kClamp) drawRow.template operator()<TableRead::kAny>();
-                else if (alongX && zCompare) drawRow.template operator()<TableRead::kAlongXClampedDepth>();
-                else if (alongX) drawRow.template operator()<TableRead::kAlongXClamped>();
-                else if (zCompare) drawRow.template operator()<TableRead::kAlongYClampedDepth>();
-                else drawRow.template operator()<TableRead::kAlongYClamped>();
+                // A subtracted write (the screen's copy drawn back) has no
+                // such rows in a game's frame: one loop for them leaves its
+                // own rows' code as the compiler laid it, where more cost
+                // those rows some 0.2 million instructions a frame.
+                if constexpr (kWrite == PixelWrite::kSubtract) {
+                    drawRow.template operator()<TableRead::kAny>();
+                } else if (pairs.wrap != LaneWrap::kClamp) {
+                    drawRow.template operator()<TableRead::kAny>();
+                } else if (alongX && zCompare) {
+                    drawRow.template operator()<TableRead::kAlongXClampedDepth>();
+                } else if (alongX) {
+                    drawRow.template operator()<TableRead::kAlongXClamped>();
+                } else if (zCompare) {
+                    drawRow.template operator()<TableRead::kAlongYClampedDepth>();
+                } else {
+                    drawRow.template operator()<TableRead::kAlongYClamped>();
+                }
                 continue;
             }
         }

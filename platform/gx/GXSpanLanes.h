@@ -846,9 +846,18 @@ enum class TableRead : uint8_t {
     kAlongYClampedDepth
 };
 
-constexpr bool ClampedAlongX(TableRead r) { return r == TableRead::kAlongXClamped || r == TableRead::kAlongXClampedDepth; }
-constexpr bool ClampedAlongY(TableRead r) { return r == TableRead::kAlongYClamped || r == TableRead::kAlongYClampedDepth; }
-constexpr bool ComparesDepth(TableRead r) { return r == TableRead::kAlongXClampedDepth || r == TableRead::kAlongYClampedDepth; }
+constexpr bool ClampedAlongX(TableRead r)
+{
+    return r == TableRead::kAlongXClamped || r == TableRead::kAlongXClampedDepth;
+}
+constexpr bool ClampedAlongY(TableRead r)
+{
+    return r == TableRead::kAlongYClamped || r == TableRead::kAlongYClampedDepth;
+}
+constexpr bool ComparesDepth(TableRead r)
+{
+    return r == TableRead::kAlongXClampedDepth || r == TableRead::kAlongYClampedDepth;
+}
 
 template <class L, Texels kTexels, PixelWrite kWrite>
 void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* rows, uint32_t count)
@@ -943,7 +952,7 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
     // colorAt and depthAt, its lanes outside `inside` left as they are.
     // False, with nothing written, for a group the scalar loop must draw.
     // A tail's group, where the lane set can, reads and writes only the
-    // lanes inside the span. kTable other than kNone: the row's colour is
+    // lanes inside the span. kRead other than kNone: the row's colour is
     // level along it and its taps are read from its table in registers, the
     // commonest bilinear row (a vignette's, a layer's drawn square on), whose
     // groups then carry none of the other rows' choices and work in the
@@ -1028,7 +1037,9 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
                         SampledLaneByLane<L, true>(sampler, level.level, sAt(), tAt(), passed, px);
                     }
                     fromTaps(px);
-                    if constexpr (kTable) texels[0] = L::ReverseWords(texels[0]), texels[1] = L::ReverseWords(texels[1]);
+                    if constexpr (kTable) {
+                        texels[0] = L::ReverseWords(texels[0]), texels[1] = L::ReverseWords(texels[1]);
+                    }
                 }
             } else {
                 I px[4];

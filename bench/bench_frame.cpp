@@ -157,6 +157,21 @@
 // spans are 30 % of its time (the vignette's rows some 100 instructions a
 // group of eight), the subtracted copy's 13 %, the triangles' edges and
 // set-up 11 %.
+// Passing a triangle wholly inside every clipping plane straight to the
+// screen, and giving the rows of one colour that read a table in registers
+// their words in the buffer's order and loops that know for the row the
+// table's axis and clamp and whether depth is compared, took live play's
+// replay from 39.86 to 37.58 million instructions (the start screen 18.86
+// to 18.89, the loading screen 18.56 to 18.54; callgrind over the three
+// replays of one timed round, less the replay's own hashing, counting the
+// buffer's restores in the two checked ones, so some 2 to 3 million above
+// the figures before, which left those out). Pinned to
+// one core beside some 5 to 30 runnable threads for the 15, five runs of
+// three rounds, old and new alternately, gave CPU medians of 1.79, 1.73 and
+// 4.71 ms before and 1.67, 1.48 and 4.16 after. Live play's vignette rows
+// are some 88 instructions a group of eight; its floors' short rows, whose
+// groups read four taps a pixel (some 176 instructions a group) and whose
+// rows set up nine planes each, and the subtracted copy are what is left.
 #include "bench/BenchRatios.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXCapture.h"

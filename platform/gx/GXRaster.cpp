@@ -103,6 +103,18 @@ void ClipAgainst(Polygon& poly, int plane, const GuardBand& g)
     poly = out;
 }
 
+// Whether no plane cuts the triangle: every corner on the inside of every
+// plane, as ClipAgainst counts it (a NaN distance is outside).
+bool WhollyInside(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const GuardBand& g)
+{
+    for (int plane = 0; plane < kAllPlanes; ++plane) {
+        const bool inside = PlaneDistance(a, plane, g) >= 0.0f && PlaneDistance(b, plane, g) >= 0.0f &&
+                            PlaneDistance(c, plane, g) >= 0.0f;
+        if (!inside) return false;
+    }
+    return true;
+}
+
 ScreenVertex ToScreen(const ClipVertex& c)
 {
     const State& st = GetState();
@@ -460,18 +472,26 @@ void DrawTriangle(const PixelProgram& prog, const ClipVertex& a, const ClipVerte
 {
     const uint8_t cull = GetState().cullMode;
     if (cull == GX_CULL_ALL) return;
-    Polygon poly;
-    poly.v[0] = a, poly.v[1] = b, poly.v[2] = c;
-    poly.n = 3;
     const GuardBand guard = GuardBandOf(GetState().viewport);
-    for (int plane = 0; plane < kAllPlanes && poly.n >= 3; ++plane) ClipAgainst(poly, plane, guard);
-    if (poly.n < 3) return;
     ScreenVertex s[kMaxPolygon];
-    for (uint32_t i = 0; i < poly.n; ++i) s[i] = ToScreen(poly.v[i]);
-    const float area = ScreenArea(s, poly.n);
+    uint32_t n = 3;
+    // Most triangles lie wholly inside, where clipping would leave them as
+    // they are.
+    if (WhollyInside(a, b, c, guard)) {
+        s[0] = ToScreen(a), s[1] = ToScreen(b), s[2] = ToScreen(c);
+    } else {
+        Polygon poly;
+        poly.v[0] = a, poly.v[1] = b, poly.v[2] = c;
+        poly.n = 3;
+        for (int plane = 0; plane < kAllPlanes && poly.n >= 3; ++plane) ClipAgainst(poly, plane, guard);
+        if (poly.n < 3) return;
+        n = poly.n;
+        for (uint32_t i = 0; i < n; ++i) s[i] = ToScreen(poly.v[i]);
+    }
+    const float area = ScreenArea(s, n);
     if ((cull == GX_CULL_BACK && area < 0.0f) || (cull == GX_CULL_FRONT && area > 0.0f)) return;
     const TileRect scissor = Bounds(prog.pixel, kWholeBuffer);
-    for (uint32_t i = 1; i + 1 < poly.n; ++i) {
+    for (uint32_t i = 1; i + 1 < n; ++i) {
         ScreenVertex tri[3] = {s[0], s[i], s[i + 1]};
         int64_t X[3], Y[3];
         if (!Snapped(tri, X, Y)) continue;

@@ -730,10 +730,13 @@ struct RowPairs {
 
     // A group's entries and their weights, 256 - w in each lane's low word
     // and w in its high one, where its changing coordinate is `v`; false
-    // where that coordinate is folded or outside the table.
+    // where that coordinate is folded or outside the table. kClamped: the
+    // caller knows the table's wrap is a clamp.
+    template <bool kClamped = false>
     [[gnu::always_inline]] bool EntriesAt(F v, I& index, I& weights) const
     {
         constexpr int kWidth = L::kWidth;
+        const LaneWrap wrap = kClamped ? LaneWrap::kClamp : this->wrap;
         if (L::MaskOf(L::Less(L::AndF(v, magnitude), limit)) != (1 << kWidth) - 1) return false;
         const F u = L::Sub(L::Mul(v, size), half);
         F floored;
@@ -753,19 +756,21 @@ struct RowPairs {
     // The taps of a group whose changing coordinate is `v`, as LaneBilinear
     // gives them; false, with nothing read, where that coordinate is folded
     // or outside the table. kInRegisters: the caller knows the table is in
-    // registers.
-    template <bool kInRegisters = false>
+    // registers, and then kBufferOrder gives each pixel's words in the
+    // buffer's order (alpha, blue, green, red) rather than the colour's.
+    template <bool kInRegisters = false, bool kClamped = false, bool kBufferOrder = false>
     [[gnu::always_inline]] bool Read(F v, I texels[2]) const
     {
+        static_assert(kInRegisters || !kBufferOrder);
         I index, weights;
-        if (!EntriesAt(v, index, weights)) return false;
-        Blend<kInRegisters>(index, weights, texels);
+        if (!EntriesAt<kClamped>(v, index, weights)) return false;
+        Blend<kInRegisters, kBufferOrder>(index, weights, texels);
         return true;
     }
 
     // Each lane's entry blended by its weights, as the rasterised colour's
     // channels in words.
-    template <bool kInRegisters>
+    template <bool kInRegisters, bool kBufferOrder = false>
     [[gnu::always_inline]] void Blend(I index, I weights, I texels[2]) const
     {
         constexpr int kWidth = L::kWidth;
@@ -783,7 +788,12 @@ struct RowPairs {
                                                : L::Choose(past, L::Permute(high[c], index), L::Permute(low[c], index));
                     channels[c] = L::Right(L::Add32(L::MulAdd16(pairs, weights), bias), 16);
                 }
-                PixelWords<L>(channels, texels);
+                if constexpr (kBufferOrder) {
+                    const I reversed[4] = {channels[3], channels[2], channels[1], channels[0]};
+                    PixelWords<L>(reversed, texels);
+                } else {
+                    PixelWords<L>(channels, texels);
+                }
                 return;
             }
         }
@@ -823,6 +833,32 @@ template <class L, bool kMasked>
     else L::Store(at, v);
 }
 
+// How a row's groups read their bilinear taps: not from a table in
+// registers, from one whose axis and wrap they ask of it, or from one known
+// to run along x or y with its entries clamped (the vignette's), with the
+// depth known to be compared or not, whose groups then choose nothing.
+enum class TableRead : uint8_t {
+    kNone,
+    kAny,
+    kAlongXClamped,
+    kAlongXClampedDepth,
+    kAlongYClamped,
+    kAlongYClampedDepth
+};
+
+constexpr bool ClampedAlongX(TableRead r)
+{
+    return r == TableRead::kAlongXClamped || r == TableRead::kAlongXClampedDepth;
+}
+constexpr bool ClampedAlongY(TableRead r)
+{
+    return r == TableRead::kAlongYClamped || r == TableRead::kAlongYClampedDepth;
+}
+constexpr bool ComparesDepth(TableRead r)
+{
+    return r == TableRead::kAlongXClampedDepth || r == TableRead::kAlongYClampedDepth;
+}
+
 template <class L, Texels kTexels, PixelWrite kWrite>
 void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* rows, uint32_t count)
 {
@@ -858,6 +894,9 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
     // not level take it once a row as well.
     bool rowLevel = rasLevel, rowNaN = false;
     typename L::I rowSrc[2] = {};
+    // The row's colour in the buffer's order of words, for the rows whose
+    // table gives their taps in that order.
+    typename L::I rowSrcBuffer[2] = {};
     const I keep = L::SetI(int32_t(prog.writer.keep)), take = L::SetI(int32_t(prog.writer.take));
     const I set = L::SetI(int32_t(prog.writer.set));
     const I steps = L::Steps();
@@ -865,6 +904,8 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
     const bool allProduct = span.fromProduct == 15;
     const I fromProduct = L::SetQ(span.productWords), fromTex = L::SetQ(span.texWords);
     const I fromRas = L::SetQ(~(span.productWords | span.texWords));
+    const I fromProductBuffer = L::ReverseWords(fromProduct), fromTexBuffer = L::ReverseWords(fromTex);
+    const I fromRasBuffer = L::ReverseWords(fromRas);
     // A q of one at every corner leaves q/w the plane of 1/w, and its
     // reciprocal w, bit for bit.
     const bool sharedW = SameBits(p.tex.invQ, p.w);
@@ -911,12 +952,16 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
     // colorAt and depthAt, its lanes outside `inside` left as they are.
     // False, with nothing written, for a group the scalar loop must draw.
     // A tail's group, where the lane set can, reads and writes only the
-    // lanes inside the span. kTable: the row's colour is level along it and
-    // its taps are read from its table in registers, the commonest bilinear
-    // row (a vignette's, a layer's drawn square on), whose groups then carry
-    // none of the other rows' choices.
-    const auto group = [&]<bool kMasked = false, bool kTable = false>(F xs, uint32_t* colorAt, uint32_t* depthAt,
-                                                                     I inside) __attribute__((always_inline)) {
+    // lanes inside the span. kRead other than kNone: the row's colour is
+    // level along it and its taps are read from its table in registers, the
+    // commonest bilinear row (a vignette's, a layer's drawn square on), whose
+    // groups then carry none of the other rows' choices and work in the
+    // buffer's order of words throughout.
+    const auto group = [&]<bool kMasked = false, TableRead kRead = TableRead::kNone>(
+                           F xs, uint32_t* colorAt, uint32_t* depthAt, I inside) __attribute__((always_inline)) {
+        constexpr bool kTable = kRead != TableRead::kNone;
+        // Known for the row where its kind of read says.
+        const bool compares = ClampedAlongX(kRead) || ClampedAlongY(kRead) ? ComparesDepth(kRead) : zCompare;
         const auto load = [&](const uint32_t* at) __attribute__((always_inline)) {
             return LoadGroup<L, kMasked>(at, inside);
         };
@@ -925,14 +970,14 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         };
         const F fx = L::Sub(xs, origin);
         // A depth nothing compares is not worked out.
-        const F z = zCompare ? depth.At(fx) : fx;
+        const F z = compares ? depth.At(fx) : fx;
         F wl, rasF[4] = {};
         // Unordered is true where either side is a NaN.
         if constexpr (kTexels == Texels::kKnown) {
             if (zCompare && L::MaskOf(L::Unordered(z, z)) != 0) return false;
         } else if (kTable || rowLevel) {
             wl = w.once;
-            if ((!kTable && rowNaN) || (zCompare && L::MaskOf(L::Unordered(z, z)) != 0)) return false;
+            if ((!kTable && rowNaN) || (compares && L::MaskOf(L::Unordered(z, z)) != 0)) return false;
         } else {
             wl = w.At(fx);
 #pragma GCC unroll 4
@@ -943,7 +988,7 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
             if (L::MaskOf(nan) != 0) return false;
         }
         I pass = inside;
-        if (zCompare) {
+        if (compares) {
             const I zi = LaneDepth<L>(z), oldZ = load(depthAt);
             pass = L::And(L::Compare(zFunc, zi, oldZ), inside);
             if (zUpdate) store(depthAt, L::Choose(pass, zi, oldZ));
@@ -953,7 +998,9 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         I src[2];
         if constexpr (kTexels == Texels::kKnown) {
             src[0] = src[1] = knownWords;
-        } else if (kTable || rowLevel) {
+        } else if (kTable) {
+            src[0] = rowSrcBuffer[0], src[1] = rowSrcBuffer[1];
+        } else if (rowLevel) {
             src[0] = rowSrc[0], src[1] = rowSrc[1];
         } else {
             I ras[4];
@@ -972,10 +1019,17 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
             const auto sAt = [&]() __attribute__((always_inline)) { return L::Mul(texS.At(fx), inv); };
             const auto tAt = [&]() __attribute__((always_inline)) { return L::Mul(texT.At(fx), inv); };
             if constexpr (kTexels == Texels::kLinear) {
-                if (!(kTable || pairs.active) ||
-                    !pairs.template Read<kTable>(pairs.along == RowPairs<L>::Along::kX ? sAt() : tAt(), texels)) {
+                constexpr bool kClamped = ClampedAlongX(kRead) || ClampedAlongY(kRead);
+                // The coordinate that changes along the table's axis.
+                const auto changing = [&]() __attribute__((always_inline)) {
+                    if constexpr (ClampedAlongX(kRead)) return sAt();
+                    else if constexpr (ClampedAlongY(kRead)) return tAt();
+                    else return pairs.along == RowPairs<L>::Along::kX ? sAt() : tAt();
+                };
+                if (!(kTable || pairs.active) || !pairs.template Read<kTable, kClamped, kTable>(changing(), texels)) {
                     I px[4];
-                    if (!farTexels) {
+                    // A row reading its table asks for no taps ahead.
+                    if (kTable || !farTexels) {
                         LaneBilinear<L>(sampler, level, sAt(), tAt(), passed, px);
                     } else if (const Ahead& a = ahead[groupAt % kRing]; a.read) {
                         BlendedTaps<L>(level, a.taps, px);
@@ -983,6 +1037,9 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
                         SampledLaneByLane<L, true>(sampler, level.level, sAt(), tAt(), passed, px);
                     }
                     fromTaps(px);
+                    if constexpr (kTable) {
+                        texels[0] = L::ReverseWords(texels[0]), texels[1] = L::ReverseWords(texels[1]);
+                    }
                 }
             } else {
                 I px[4];
@@ -994,12 +1051,18 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
                 const I k = texels[h];
                 const I f = L::Add16(k, L::Right16(k, 7));
                 const I product = L::Right16(L::Add16(L::Mul16(src[h], f), productRound), 8);
-                if (allProduct) src[h] = product;
-                else src[h] = L::Or(L::Or(L::And(product, fromProduct), L::And(k, fromTex)), L::And(src[h], fromRas));
+                if (allProduct) {
+                    src[h] = product;
+                } else if constexpr (kTable) {
+                    src[h] = L::Or(L::Or(L::And(product, fromProductBuffer), L::And(k, fromTexBuffer)),
+                                   L::And(src[h], fromRasBuffer));
+                } else {
+                    src[h] = L::Or(L::Or(L::And(product, fromProduct), L::And(k, fromTex)), L::And(src[h], fromRas));
+                }
             }
         }
         // Words in the buffer's order: alpha, blue, green, red.
-        src[0] = L::ReverseWords(src[0]), src[1] = L::ReverseWords(src[1]);
+        if constexpr (!kTable) src[0] = L::ReverseWords(src[0]), src[1] = L::ReverseWords(src[1]);
         const I pixel = load(colorAt);
         I out;
         if constexpr (kWrite == PixelWrite::kReplace) {
@@ -1077,20 +1140,21 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         }
         uint32_t* const color = colorBuffer + size_t(y) * GX_EFB_WIDTH;
         uint32_t* const stored = depthBuffer + size_t(y) * GX_EFB_WIDTH;
-        const auto drawRow = [&]<bool kTable>() __attribute__((always_inline)) {
+        const auto drawRow = [&]<TableRead kRead>() __attribute__((always_inline)) {
             int32_t x = xa;
             F xs = L::Add(L::SetF(float(xa)), centres);
             groupAt = 0;
-            if constexpr (kTexels == Texels::kLinear) {
+            constexpr bool kTable = kRead != TableRead::kNone;
+            if constexpr (kTexels == Texels::kLinear && !kTable) {
                 if (farTexels) {
                     for (int g = 0; g < kAhead; ++g) prefetch(L::Add(xs, L::SetF(float(g * kWidth))), g);
                 }
             }
             for (; x + kWidth <= xb; x += kWidth, xs = L::Add(xs, groupStep), ++groupAt) {
-                if constexpr (kTexels == Texels::kLinear) {
+                if constexpr (kTexels == Texels::kLinear && !kTable) {
                     if (farTexels) prefetch(L::Add(xs, L::SetF(float(kAhead * kWidth))), groupAt + kAhead);
                 }
-                if (!group.template operator()<false, kTable>(xs, color + x, stored + x, L::SetI(-1))) {
+                if (!group.template operator()<false, kRead>(xs, color + x, stored + x, L::SetI(-1))) {
                     Span<kTexels, kWrite>(prog, p, y, x, x + kWidth);
                 }
             }
@@ -1102,14 +1166,14 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
             const int32_t n = xb - x;
             const I inside = L::Greater32(L::SetI(n), steps);
             if constexpr (L::kMaskedTails) {
-                if (!group.template operator()<true, kTable>(xs, color + x, stored + x, inside)) {
+                if (!group.template operator()<true, kRead>(xs, color + x, stored + x, inside)) {
                     Span<kTexels, kWrite>(prog, p, y, x, xb);
                 }
                 return;
             }
             alignas(32) uint32_t colorTail[kWidth] = {}, depthTail[kWidth] = {};
             for (int32_t i = 0; i < n; ++i) colorTail[i] = color[x + i], depthTail[i] = stored[x + i];
-            if (!group.template operator()<false, kTable>(xs, colorTail, depthTail, inside)) {
+            if (!group.template operator()<false, kRead>(xs, colorTail, depthTail, inside)) {
                 Span<kTexels, kWrite>(prog, p, y, x, xb);
                 return;
             }
@@ -1117,11 +1181,29 @@ void SpanLanes(const PixelProgram& prog, const SpanPlanes& p, const SpanRow* row
         };
         if constexpr (kTexels == Texels::kLinear && L::kPermutes) {
             if (pairs.active && pairs.inRegisters && rowLevel && !rowNaN) {
-                drawRow.template operator()<true>();
+                rowSrcBuffer[0] = L::ReverseWords(rowSrc[0]), rowSrcBuffer[1] = L::ReverseWords(rowSrc[1]);
+                const bool alongX = pairs.along == RowPairs<L>::Along::kX;
+                // A subtracted write (the screen's copy drawn back) has no
+                // such rows in a game's frame: one loop for them leaves its
+                // own rows' code as the compiler laid it, where more cost
+                // those rows some 0.2 million instructions a frame.
+                if constexpr (kWrite == PixelWrite::kSubtract) {
+                    drawRow.template operator()<TableRead::kAny>();
+                } else if (pairs.wrap != LaneWrap::kClamp) {
+                    drawRow.template operator()<TableRead::kAny>();
+                } else if (alongX && zCompare) {
+                    drawRow.template operator()<TableRead::kAlongXClampedDepth>();
+                } else if (alongX) {
+                    drawRow.template operator()<TableRead::kAlongXClamped>();
+                } else if (zCompare) {
+                    drawRow.template operator()<TableRead::kAlongYClampedDepth>();
+                } else {
+                    drawRow.template operator()<TableRead::kAlongYClamped>();
+                }
                 continue;
             }
         }
-        drawRow.template operator()<false>();
+        drawRow.template operator()<TableRead::kNone>();
     }
 }
 

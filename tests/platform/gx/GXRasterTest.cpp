@@ -279,6 +279,52 @@ TEST_F(GXRasterTest, PolygonsPastTheGuardBandCoverWhatTheyReach)
     }
 }
 
+// A triangle with one corner past a single plane is cut by that plane alone,
+// while one wholly inside is drawn whole: each side of the guard band (a
+// corner some 19,000 pixels off the screen) and the near and far planes
+// (z of 0 and 1.001 in the scene's view), against a reference fill in
+// double precision where depth runs straight across the screen.
+TEST_F(GXRasterTest, TrianglesAreCutByEachPlaneTheyCross)
+{
+    struct Case {
+        const char* name;
+        double corner[3][3];  // x and y over the unit square, z
+    };
+    const Case cases[] = {
+        {"inside", {{0.2, 0.2, 0.5}, {0.8, 0.3, 0.5}, {0.5, 0.9, 0.5}}},
+        {"left", {{0.5, 0.2, 0.5}, {0.6, 0.8, 0.5}, {-30.0, 0.5, 0.5}}},
+        {"right", {{0.5, 0.2, 0.5}, {0.4, 0.8, 0.5}, {31.0, 0.5, 0.5}}},
+        {"top", {{0.2, 0.5, 0.5}, {0.8, 0.6, 0.5}, {0.5, -36.0, 0.5}}},
+        {"bottom", {{0.2, 0.5, 0.5}, {0.8, 0.4, 0.5}, {0.5, 37.0, 0.5}}},
+        {"near", {{0.1, 0.1, 0.5}, {0.9, 0.2, 0.5}, {0.5, 0.9, -2.0}}},
+        {"far", {{0.1, 0.1, 0.5}, {0.9, 0.2, 0.5}, {0.5, 0.9, 3.5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GXTestSetUpScene();
+        GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+        for (const auto& p : c.corner) {
+            GXPosition3f32(float(p[0]), float(p[1]), float(p[2])), GXColor4u8(255, 255, 255, 255);
+        }
+        double sx[3], sy[3];
+        for (int i = 0; i < 3; ++i) sx[i] = c.corner[i][0] * GX_EFB_WIDTH, sy[i] = c.corner[i][1] * GX_EFB_HEIGHT;
+        const double area = (sx[1] - sx[0]) * (sy[2] - sy[0]) - (sy[1] - sy[0]) * (sx[2] - sx[0]);
+        ExpectCoverageOf(
+            [&](double x, double y) {
+                double b[3];
+                for (int i = 0; i < 3; ++i) {
+                    const int j = (i + 1) % 3, k = (i + 2) % 3;
+                    b[i] = ((sx[k] - sx[j]) * (y - sy[j]) - (sy[k] - sy[j]) * (x - sx[j])) / area;
+                    if (b[i] < 0) return false;
+                }
+                const double depth = b[0] * c.corner[0][2] + b[1] * c.corner[1][2] + b[2] * c.corner[2][2];
+                return depth >= 0.0 && depth <= 1.001;
+            },
+            20000);
+    }
+}
+
 // The light falls by the angle to the eye-space normal brought to unit
 // length: a normal matrix scaled as a person's bones are (1/4096) and byte
 // normals of 127 (about 2 in their six fraction bits) light as unit ones.

@@ -151,6 +151,26 @@ void DrawNearlyLevelQuad(float z = 0.5f)
     DrawSquareQuad(-4000.0f, -10.0f, 4640.0f, 540.0f, -0.2f, -0.1f, 1.3f, 1.1f, false, colors, z);
 }
 
+// Strips square on in one colour, so each row reads a table held in
+// registers with nothing else changing along it: each wrap both ways round
+// with coordinates past both edges, and a strip whose coordinate runs on
+// past where the sampler folds it.
+void DrawLevelTableStrips()
+{
+    const GXTestColor colors[4] = {{200, 90, 40, 170}, {200, 90, 40, 170}, {200, 90, 40, 170}, {200, 90, 40, 170}};
+    const GXTexWrapMode wraps[] = {GX_CLAMP, GX_REPEAT, GX_MIRROR};
+    float y = 2.0f;
+    for (const bool turned : {false, true}) {
+        for (const GXTexWrapMode wrap : wraps) {
+            LoadSpanTexture(wrap, GX_LINEAR);
+            DrawSquareQuad(8.0f, y, 631.0f, y + 40.0f, -0.6f, -0.3f, 1.7f, 1.4f, turned, colors);
+            y += 43.0f;
+        }
+    }
+    LoadSpanTexture(GX_CLAMP, GX_LINEAR);
+    DrawSquareQuad(8.0f, y, 631.0f, y + 20.0f, 0.0f, 0.2f, 9000.0f, 0.8f, false, colors);
+}
+
 // Strips square on of a texture too wide for a row's table to be held in
 // registers, each row reading a part of it: clamped near an edge, repeated
 // within one repeat and across one, mirrored with the taps of one end
@@ -358,6 +378,25 @@ const SpanCase kSpanCases[] = {
          GXTestSetUpTexturedScene();
          ColourTimesTexel();
          DrawPartTableStrips();
+     },
+     true},
+    {"one colour times the texel from each row's table in registers, every wrap, both ways round, replaced",
+     [] {
+         GXTestSetUpTexturedScene();
+         ColourTimesTexel();
+         GXSetZMode(GX_FALSE, GX_NEVER, GX_FALSE);
+         DrawLevelTableStrips();
+     },
+     true},
+    {"one colour times the texel's colour, with the texel's alpha, from each row's table, blended over a depth test",
+     [] {
+         GXTestSetUpTexturedScene();
+         GXTestQuad(0.0f, 0.0f, 1.0f, 0.5f, 0.45f, {20, 140, 90, 255});
+         ColourTimesTexel();
+         GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+         GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+         DrawLevelTableStrips();
      },
      true},
     {"a colour that changes by a fraction of a step along each row, replaced times the texel, then blended",

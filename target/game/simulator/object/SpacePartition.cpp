@@ -103,8 +103,6 @@ void SpacePartition::Clear()
     fPreGoalNodes.Clear();
     fPostStartNodes.Clear();
     fSuccessorTable.clear();
-    for (const int32_t cell : fUsedFreeCells) fFreeCells[size_t(cell)].clear();
-    fUsedFreeCells.clear();
     fFirstNodeOfRect.clear();
     fNextNodeOfRect.clear();
     fLastNodeOfRect.clear();
@@ -122,7 +120,6 @@ void SpacePartition::Deallocate()
     fPostStartNodes.Deallocate();
     std::vector<int32_t>().swap(fSuccessorTable);
     std::vector<std::vector<FreeCellEntry>>().swap(fFreeCells);
-    std::vector<int32_t>().swap(fUsedFreeCells);
     std::vector<int32_t>().swap(fObstacleCellStart);
     std::vector<IRect>().swap(fObstacleCellBounds);
     std::vector<const PenaltyRect*>().swap(fObstacles);
@@ -264,7 +261,7 @@ int32_t SpacePartition::AddFreeRect(const PenaltyRect& r, bool meetsNoWall)
     for (int32_t y = y0; y <= y1; ++y) {
         for (int32_t x = x0; x <= x1; ++x) {
             std::vector<FreeCellEntry>& cell = fFreeCells[size_t(y * kFreeCells + x)];
-            if (cell.empty()) fUsedFreeCells.push_back(y * kFreeCells + x);
+            if (!(fRowsHeld[size_t(y)] >> x & 1)) cell.clear();
             cell.push_back(FreeCellEntry{r.bounds, index});
         }
     }
@@ -285,10 +282,11 @@ int32_t SpacePartition::GetIntersectingFreeRect(const IRect* r) const
     if (!r || r->IsEmpty() || fFreeCells.empty()) return -1;
     int32_t x0, x1, y0, y1;
     FreeCellRange(*r, &x0, &x1, &y0, &y1);
+    const uint64_t band = CellBits(x0, x1);
     int32_t first = -1;
     for (int32_t y = y0; y <= y1; ++y) {
-        for (int32_t x = x0; x <= x1; ++x) {
-            for (const FreeCellEntry& e : fFreeCells[size_t(y * kFreeCells + x)]) {
+        for (uint64_t rest = fRowsHeld[size_t(y)] & band; rest != 0; rest &= rest - 1) {
+            for (const FreeCellEntry& e : fFreeCells[size_t(y * kFreeCells + std::countr_zero(rest))]) {
                 if (first >= 0 && e.index >= first) break;
                 if (Meets(*r, e.bounds)) first = e.index;
             }
@@ -302,9 +300,10 @@ bool SpacePartition::AnyFreeRectIn(const IRect& r) const
     if (r.IsEmpty() || fFreeCells.empty()) return false;
     int32_t x0, x1, y0, y1;
     FreeCellRange(r, &x0, &x1, &y0, &y1);
+    const uint64_t band = CellBits(x0, x1);
     for (int32_t y = y0; y <= y1; ++y)
-        for (int32_t x = x0; x <= x1; ++x)
-            for (const FreeCellEntry& e : fFreeCells[size_t(y * kFreeCells + x)])
+        for (uint64_t rest = fRowsHeld[size_t(y)] & band; rest != 0; rest &= rest - 1)
+            for (const FreeCellEntry& e : fFreeCells[size_t(y * kFreeCells + std::countr_zero(rest))])
                 if (Meets(r, e.bounds)) return true;
     return false;
 }

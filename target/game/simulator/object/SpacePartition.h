@@ -165,8 +165,10 @@ private:
         IRect bounds;
         int32_t index;
     };
+    // A cell's list is current only while its bit in fRowsHeld is set: Clear
+    // drops the bits, and a cell is emptied when it is first filled again,
+    // so a search pays only for the cells it fills.
     std::vector<std::vector<FreeCellEntry>> fFreeCells;
-    std::vector<int32_t> fUsedFreeCells;     // cells holding a rectangle, emptied by Clear
     // The request's obstacles' bounds in the same cells, cell by cell (cell c
     // holds [fObstacleCellStart[c], fObstacleCellStart[c + 1])), for the
     // questions that ask only whether any obstacle is there. They are kept

@@ -142,6 +142,8 @@ void SpacePartition::Init(const RoutingParams* params)
     fPartition2 = params ? params->partition2 : nullptr;
     Clear();
     IndexObstacles();
+    fAnyRowsHeld = fObstacleRowsHeld;
+    fAnyColumnsHeld = fObstacleColumnsHeld;
     if (!params) return;
 
     PenaltyRect start(params->begin.x, params->begin.y, params->begin.x + 1, params->begin.y + 1, 0);
@@ -266,6 +268,7 @@ int32_t SpacePartition::AddFreeRect(const PenaltyRect& r, bool meetsNoWall)
         }
     }
     MarkHeld(x0, x1, y0, y1, &fRowsHeld, &fColumnsHeld);
+    MarkHeld(x0, x1, y0, y1, &fAnyRowsHeld, &fAnyColumnsHeld);
     return index;
 }
 
@@ -463,29 +466,46 @@ template <int32_t kSide>
     const auto cell = [](int32_t v) { return std::clamp((v >> kFreeCellShift) + 1, 0, kFreeCells - 1); };
     // Cells are walked outward a line at a time; a blocker first met in a
     // later line lies at least as far as that line's near edge, so the walk
-    // stops once the gap found, or enough, is no longer than that.
+    // stops once the gap found, or enough, is no longer than that. Most
+    // lines hold nothing over the band, and one test passes each of them.
     const int32_t lo = cell(from);
     const int32_t hi = cell(to - 1);
     const int32_t edge = kSide == 0 ? r.top : kSide == 1 ? r.left : kSide == 2 ? r.bottom : r.right;
     const uint64_t band = CellBits(lo, hi);
     const HeldMask& freeHeld = across ? fRowsHeld : fColumnsHeld;
     const HeldMask& obstacleHeld = across ? fObstacleRowsHeld : fObstacleColumnsHeld;
-    for (int32_t line = down ? cell(edge - 1) : cell(edge); line >= 0 && line < kFreeCells; line += down ? -1 : 1) {
-        const auto cellAt = [line](int32_t k) {
-            return across ? size_t(line * kFreeCells + k) : size_t(k * kFreeCells + line);
-        };
-        for (uint64_t rest = freeHeld[size_t(line)] & band; rest != 0; rest &= rest - 1)
-            for (const FreeCellEntry& e : fFreeCells[cellAt(std::countr_zero(rest))]) shorten(e.bounds);
-        for (uint64_t rest = obstacleHeld[size_t(line)] & band; rest != 0; rest &= rest - 1) {
-            const size_t at = cellAt(std::countr_zero(rest));
-            const IRect* const obstacles = fObstacleCellBounds.data();
-            for (int32_t i = fObstacleCellStart[at]; i < fObstacleCellStart[at + 1]; ++i) shorten(obstacles[i]);
+    const HeldMask& anyHeld = across ? fAnyRowsHeld : fAnyColumnsHeld;
+    const IRect* const obstacles = fObstacleCellBounds.data();
+    for (int32_t line = down ? cell(edge - 1) : cell(edge);;) {
+        if (anyHeld[size_t(line)] & band) {
+            const auto cellAt = [line](int32_t k) {
+                return across ? size_t(line * kFreeCells + k) : size_t(k * kFreeCells + line);
+            };
+            for (uint64_t rest = freeHeld[size_t(line)] & band; rest != 0; rest &= rest - 1)
+                for (const FreeCellEntry& e : fFreeCells[cellAt(std::countr_zero(rest))]) shorten(e.bounds);
+            for (uint64_t rest = obstacleHeld[size_t(line)] & band; rest != 0; rest &= rest - 1) {
+                const size_t at = cellAt(std::countr_zero(rest));
+                for (int32_t i = fObstacleCellStart[at]; i < fObstacleCellStart[at + 1]; ++i) shorten(obstacles[i]);
+            }
         }
-        // Units of line: [(line - 1) * 16, line * 16); the border lines reach
-        // to the ends of the number range.
+        // Units of line L: [(L - 1) * 16, L * 16); the border lines reach to
+        // the ends of the number range. The lines still worth a look are
+        // those whose near edge is nearer than the nearest blocker known.
         const int64_t nearest = std::min(gap, enough);
-        if (down && line > 0 && nearest <= int64_t(edge) - (int64_t(line - 1) << kFreeCellShift)) break;
-        if (!down && line < kFreeCells - 1 && nearest <= (int64_t(line) << kFreeCellShift) - edge) break;
+        if constexpr (down) {
+            const int64_t lowest = std::max<int64_t>(((int64_t(edge) - nearest) >> kFreeCellShift) + 1, 0);
+            do {
+                --line;
+            } while (line >= lowest && !(anyHeld[size_t(line)] & band));
+            if (line < lowest) break;
+        } else {
+            const int64_t highest =
+                std::min<int64_t>(((nearest + edge - 1) >> kFreeCellShift) + 1, kFreeCells - 1);
+            do {
+                ++line;
+            } while (line <= highest && !(anyHeld[size_t(line)] & band));
+            if (line > highest) break;
+        }
     }
     return gap;
 }

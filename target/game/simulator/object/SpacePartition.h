@@ -185,6 +185,9 @@ private:
     HeldMask fColumnsHeld{};
     HeldMask fObstacleRowsHeld{};
     HeldMask fObstacleColumnsHeld{};
+    // Both kinds together, for the walks that ask whether a cell holds either.
+    HeldMask fAnyRowsHeld{};
+    HeldMask fAnyColumnsHeld{};
     std::vector<int32_t> fFirstNodeOfRect;   // by rectangle: its first node, -1 for none
     std::vector<int32_t> fNextNodeOfRect;    // by node: the next node of its rectangle, -1 for none
     std::vector<int32_t> fLastNodeOfRect;    // by rectangle: its last node

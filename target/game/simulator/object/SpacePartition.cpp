@@ -119,7 +119,7 @@ void SpacePartition::Deallocate()
     fPreGoalNodes.Deallocate();
     fPostStartNodes.Deallocate();
     std::vector<int32_t>().swap(fSuccessorTable);
-    std::vector<std::vector<FreeCellEntry>>().swap(fFreeCells);
+    std::vector<uint64_t>().swap(fFreeCellRects);
     std::vector<int32_t>().swap(fObstacleCellStart);
     std::vector<IRect>().swap(fObstacleCellBounds);
     std::vector<const PenaltyRect*>().swap(fObstacles);
@@ -257,15 +257,14 @@ int32_t SpacePartition::AddFreeRect(const PenaltyRect& r, bool meetsNoWall)
     const int32_t index = CountFreeRects();
     fFree.push_back(r);
     fFreeMeetsNoWall.push_back(meetsNoWall ? 1 : 0);
-    if (fFreeCells.empty()) fFreeCells.resize(size_t(kFreeCells) * kFreeCells);
+    if (fFreeCellRects.empty()) fFreeCellRects.resize(size_t(kFreeCells) * kFreeCells);
     int32_t x0, x1, y0, y1;
     FreeCellRange(r.bounds, &x0, &x1, &y0, &y1);
+    const uint64_t bit = index < kMaskedFreeRects ? uint64_t(1) << index : 0;
     for (int32_t y = y0; y <= y1; ++y) {
-        for (int32_t x = x0; x <= x1; ++x) {
-            std::vector<FreeCellEntry>& cell = fFreeCells[size_t(y * kFreeCells + x)];
-            if (!(fRowsHeld[size_t(y)] >> x & 1)) cell.clear();
-            cell.push_back(FreeCellEntry{r.bounds, index});
-        }
+        const uint64_t held = fRowsHeld[size_t(y)];
+        uint64_t* const row = &fFreeCellRects[size_t(y * kFreeCells)];
+        for (int32_t x = x0; x <= x1; ++x) row[x] = (held >> x & 1 ? row[x] : 0) | bit;
     }
     MarkHeld(x0, x1, y0, y1, &fRowsHeld, &fColumnsHeld);
     MarkHeld(x0, x1, y0, y1, &fAnyRowsHeld, &fAnyColumnsHeld);
@@ -280,35 +279,34 @@ void SpacePartition::MarkHeld(int32_t x0, int32_t x1, int32_t y0, int32_t y1, He
     for (int32_t x = x0; x <= x1; ++x) (*columns)[size_t(x)] |= down;
 }
 
+uint64_t SpacePartition::MaskedFreeRectsIn(const IRect& r) const
+{
+    int32_t x0, x1, y0, y1;
+    FreeCellRange(r, &x0, &x1, &y0, &y1);
+    const uint64_t band = CellBits(x0, x1);
+    uint64_t rects = 0;
+    for (int32_t y = y0; y <= y1; ++y)
+        for (uint64_t rest = fRowsHeld[size_t(y)] & band; rest != 0; rest &= rest - 1)
+            rects |= fFreeCellRects[size_t(y * kFreeCells + std::countr_zero(rest))];
+    return rects;
+}
+
 int32_t SpacePartition::GetIntersectingFreeRect(const IRect* r) const
 {
-    if (!r || r->IsEmpty() || fFreeCells.empty()) return -1;
-    int32_t x0, x1, y0, y1;
-    FreeCellRange(*r, &x0, &x1, &y0, &y1);
-    const uint64_t band = CellBits(x0, x1);
-    int32_t first = -1;
-    for (int32_t y = y0; y <= y1; ++y) {
-        for (uint64_t rest = fRowsHeld[size_t(y)] & band; rest != 0; rest &= rest - 1) {
-            for (const FreeCellEntry& e : fFreeCells[size_t(y * kFreeCells + std::countr_zero(rest))]) {
-                if (first >= 0 && e.index >= first) break;
-                if (Meets(*r, e.bounds)) first = e.index;
-            }
-        }
+    if (!r || r->IsEmpty() || fFreeCellRects.empty()) return -1;
+    for (uint64_t rects = MaskedFreeRectsIn(*r); rects != 0; rects &= rects - 1) {
+        const int32_t i = std::countr_zero(rects);
+        if (Meets(*r, fFree[size_t(i)].bounds)) return i;
     }
-    return first;
+    for (int32_t i = kMaskedFreeRects; i < CountFreeRects(); ++i)
+        if (Meets(*r, fFree[size_t(i)].bounds)) return i;
+    return -1;
 }
 
 bool SpacePartition::AnyFreeRectIn(const IRect& r) const
 {
-    if (r.IsEmpty() || fFreeCells.empty()) return false;
-    int32_t x0, x1, y0, y1;
-    FreeCellRange(r, &x0, &x1, &y0, &y1);
-    const uint64_t band = CellBits(x0, x1);
-    for (int32_t y = y0; y <= y1; ++y)
-        for (uint64_t rest = fRowsHeld[size_t(y)] & band; rest != 0; rest &= rest - 1)
-            for (const FreeCellEntry& e : fFreeCells[size_t(y * kFreeCells + std::countr_zero(rest))])
-                if (Meets(r, e.bounds)) return true;
-    return false;
+    if (r.IsEmpty() || fFreeCellRects.empty()) return false;
+    return GetIntersectingFreeRect(&r) >= 0;
 }
 
 const PenaltyRect* SpacePartition::GetIntersectingPartitionRect(const IRect* r) const
@@ -462,7 +460,9 @@ template <int32_t kSide>
         if (kSide == 2 && q.top >= r.bottom) gap = std::min(gap, q.top - r.bottom);
         if (kSide == 3 && q.left >= r.right) gap = std::min(gap, q.left - r.right);
     };
-    if (fFreeCells.empty() || fObstacleCellStart.empty() || from >= to) return gap;
+    if (fFreeCellRects.empty() || fObstacleCellStart.empty() || from >= to) return gap;
+    // Nothing tells how far the unmasked rectangles lie: all are measured.
+    for (int32_t i = kMaskedFreeRects; i < CountFreeRects(); ++i) shorten(fFree[size_t(i)].bounds);
     const auto cell = [](int32_t v) { return std::clamp((v >> kFreeCellShift) + 1, 0, kFreeCells - 1); };
     // Cells are walked outward a line at a time; a blocker first met in a
     // later line lies at least as far as that line's near edge, so the walk
@@ -481,8 +481,10 @@ template <int32_t kSide>
             const auto cellAt = [line](int32_t k) {
                 return across ? size_t(line * kFreeCells + k) : size_t(k * kFreeCells + line);
             };
+            uint64_t rects = 0;
             for (uint64_t rest = freeHeld[size_t(line)] & band; rest != 0; rest &= rest - 1)
-                for (const FreeCellEntry& e : fFreeCells[cellAt(std::countr_zero(rest))]) shorten(e.bounds);
+                rects |= fFreeCellRects[cellAt(std::countr_zero(rest))];
+            for (; rects != 0; rects &= rects - 1) shorten(fFree[size_t(std::countr_zero(rects))].bounds);
             for (uint64_t rest = obstacleHeld[size_t(line)] & band; rest != 0; rest &= rest - 1) {
                 const size_t at = cellAt(std::countr_zero(rest));
                 for (int32_t i = fObstacleCellStart[at]; i < fObstacleCellStart[at + 1]; ++i) shorten(obstacles[i]);
@@ -513,7 +515,7 @@ template <int32_t kSide>
 void SpacePartition::IndexObstacles()
 {
     constexpr size_t kCells = size_t(kFreeCells) * kFreeCells;
-    if (fFreeCells.empty()) fFreeCells.resize(kCells);
+    if (fFreeCellRects.empty()) fFreeCellRects.resize(kCells);
     const CCollisionGrid* const grid = fParams ? fParams->m_CollisionGrid : nullptr;
     if (!fObstacleCellStart.empty() && grid == fIndexedGrid && (!grid || grid->GetVersion() == fIndexedVersion))
         return;

@@ -404,15 +404,17 @@ void SpacePartition::GrowInTheOpen(IRect* r, int32_t s) const
     int32_t unseenFrom[4] = {r->left, r->top, r->left, r->top};
     int32_t unseenTo[4] = {r->right, r->bottom, r->right, r->bottom};
     int32_t budget = kGrowthBudget;
-    // Each turn costs one of the budget, moved or not; once every step has
-    // run out the turns left change nothing. False when growing is over.
+    // Without the cell indexes nothing is known to block.
+    const bool indexed = !fFreeCellRects.empty() && !fObstacleCellStart.empty();
+    // Each turn costs one of the budget, moved or not. False when it has
+    // run out.
     const auto turn = [&]<int32_t kSide>() {
-        if (budget <= 0 || (steps[0] | steps[1] | steps[2] | steps[3]) == 0) return false;
+        if (budget <= 0) return false;
         --budget;
         if (steps[kSide] == 0) return true;
         constexpr int32_t kAxis = kSide & 1;
         const int32_t room = limited ? std::max(0, limit - (at[kAxis + 2] - at[kAxis])) : INT32_MAX;
-        if (unseenFrom[kSide] < unseenTo[kSide] && room > 0 && clear[kSide] > 0) {
+        if (indexed && unseenFrom[kSide] < unseenTo[kSide] && room > 0 && clear[kSide] > 0) {
             IRect now;
             now.Set(at[1], at[0], at[3], at[2]);
             // Blockers no nearer than the one already known change nothing.
@@ -436,8 +438,10 @@ void SpacePartition::GrowInTheOpen(IRect* r, int32_t s) const
         }
         return true;
     };
+    // Once every step has run out the turns left change nothing, so that is
+    // asked once a round.
     while (turn.template operator()<0>() && turn.template operator()<1>() && turn.template operator()<2>() &&
-           turn.template operator()<3>()) {
+           turn.template operator()<3>() && (steps[0] | steps[1] | steps[2] | steps[3]) != 0) {
     }
     r->Set(at[1], at[0], at[3], at[2]);
 }
@@ -460,7 +464,7 @@ template <int32_t kSide>
         if (kSide == 2 && q.top >= r.bottom) gap = std::min(gap, q.top - r.bottom);
         if (kSide == 3 && q.left >= r.right) gap = std::min(gap, q.left - r.right);
     };
-    if (fFreeCellRects.empty() || fObstacleCellStart.empty() || from >= to) return gap;
+    if (from >= to) return gap;
     // Nothing tells how far the unmasked rectangles lie: all are measured.
     for (int32_t i = kMaskedFreeRects; i < CountFreeRects(); ++i) shorten(fFree[size_t(i)].bounds);
     const auto cell = [](int32_t v) { return std::clamp((v >> kFreeCellShift) + 1, 0, kFreeCells - 1); };

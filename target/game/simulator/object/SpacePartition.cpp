@@ -283,6 +283,9 @@ uint64_t SpacePartition::MaskedFreeRectsIn(const IRect& r) const
 {
     int32_t x0, x1, y0, y1;
     FreeCellRange(r, &x0, &x1, &y0, &y1);
+    // Most asks are a probe of one unit, in one cell.
+    if (x0 == x1 && y0 == y1)
+        return fRowsHeld[size_t(y0)] >> x0 & 1 ? fFreeCellRects[size_t(y0 * kFreeCells + x0)] : 0;
     const uint64_t band = CellBits(x0, x1);
     uint64_t rects = 0;
     for (int32_t y = y0; y <= y1; ++y)

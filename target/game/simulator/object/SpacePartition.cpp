@@ -396,16 +396,16 @@ void SpacePartition::GrowInTheOpen(IRect* r, int32_t s) const
     // clearance beyond the room now can never be the one that limits a move.
     const bool limited = fParams->limitFreeRectSize;
     const int32_t limit = fParams->maxFreeRectSize;
-    // By side (top, left, bottom, right): where it lies, its step, how far it
-    // may go before it meets an obstacle or a free rectangle, and the span
-    // along it not yet looked beyond (empty when from >= to). A side looks
-    // only when its turn comes, once over everything the sides across it
-    // added since.
+    // By side (top, left, bottom, right): where it lies, its step, and how
+    // far it may go before it meets an obstacle or a free rectangle. A side
+    // looks only when its turn comes and a side across it has moved since it
+    // last looked (a bit of unseen), over the whole of its length: what lies
+    // over the part it looked at before is no nearer than it found then,
+    // less its own moves, or lies beyond its room.
     int32_t at[4] = {r->top, r->left, r->bottom, r->right};
     int32_t steps[4] = {-s, -s, s, s};
     int32_t clear[4] = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
-    int32_t unseenFrom[4] = {r->left, r->top, r->left, r->top};
-    int32_t unseenTo[4] = {r->right, r->bottom, r->right, r->bottom};
+    uint32_t unseen = 0xF;
     int32_t budget = kGrowthBudget;
     // Without the cell indexes nothing is known to block.
     const bool indexed = !fFreeCellRects.empty() && !fObstacleCellStart.empty();
@@ -417,28 +417,21 @@ void SpacePartition::GrowInTheOpen(IRect* r, int32_t s) const
         if (steps[kSide] == 0) return true;
         constexpr int32_t kAxis = kSide & 1;
         const int32_t room = limited ? std::max(0, limit - (at[kAxis + 2] - at[kAxis])) : INT32_MAX;
-        if (indexed && unseenFrom[kSide] < unseenTo[kSide] && room > 0 && clear[kSide] > 0) {
+        if (indexed && (unseen >> kSide & 1) && room > 0 && clear[kSide] > 0) {
             IRect now;
             now.Set(at[1], at[0], at[3], at[2]);
             // Blockers no nearer than the one already known change nothing.
-            clear[kSide] = std::min(clear[kSide], ClearanceOf<kSide>(now, unseenFrom[kSide], unseenTo[kSide],
+            clear[kSide] = std::min(clear[kSide], ClearanceOf<kSide>(now, at[kAxis ^ 1], at[(kAxis ^ 1) + 2],
                                                                      std::min(room, clear[kSide])));
         }
-        unseenFrom[kSide] = INT32_MAX;
-        unseenTo[kSide] = INT32_MIN;
+        unseen &= ~(1u << kSide);
         const int32_t step = HalvedToFit(steps[kSide], std::min(clear[kSide], room));
         steps[kSide] = step;
         if (step == 0) return true;
-        const int32_t before = at[kSide];
         at[kSide] += step;
         clear[kSide] -= std::abs(step);
-        // The two sides across the move reach over the band it added.
-        const int32_t from = std::min(before, at[kSide]);
-        const int32_t to = std::max(before, at[kSide]);
-        for (const int32_t across : {(kSide + 1) & 3, (kSide + 3) & 3}) {
-            unseenFrom[across] = std::min(unseenFrom[across], from);
-            unseenTo[across] = std::max(unseenTo[across], to);
-        }
+        // The two sides across the move are longer now.
+        unseen |= kAxis == 0 ? 0b1010u : 0b0101u;
         return true;
     };
     // Once every step has run out the turns left change nothing, so that is

@@ -11,13 +11,12 @@
 //
 // The trees never hold two equal strings (a string equal to a node takes its
 // place), so when a whole-length match exists it is the one answer the walk
-// could give. A table hashed on the 18 bytes remembers the node last inserted
-// with each string; when it names a node still in a tree whose bytes equal the
-// new string, the new string takes that node's place without the walk. Runs,
-// repeated records and text, most of a save image, take that path. A stale,
-// colliding or missing entry only sends the string down the walk, so the
-// strings that follow one matched no longer than a literal, where hits are
-// rare, skip the table altogether.
+// could give. A string that took the place of node q is followed by one
+// sharing 17 bytes with node q + 1's, so when that node is still in a tree and
+// the last bytes agree, the new string takes its place without the walk. Runs,
+// repeated records and text, most of a save image, take that path: a copied
+// stretch is found whole once, by the walk, and every position after it by
+// one byte's test.
 #include "common/engine/utility/LZSSCompressor.h"
 #include "common/base/core/ByteOrder.h"
 #include "common/engine/utility/LZSSWork.h"
@@ -44,8 +43,6 @@ struct TreeNode {
 };
 constexpr int kNodeCount = N + 1 + kTreeRoots;
 constexpr int kDadSize = N + 1;
-constexpr int kExactBits = 13;
-constexpr int kExactSize = 1 << kExactBits;
 
 class LZSSEncoder {
 public:
@@ -58,7 +55,6 @@ public:
     }
     ~LZSSEncoder()
     {
-        FreeWork(exact);
         FreeWork(dad);
         FreeWork(node);
         FreeWork(text_buf);
@@ -86,11 +82,8 @@ private:
     uint8_t* text_buf = nullptr;
     TreeNode* node = nullptr;
     uint16_t* dad = nullptr;
-    uint16_t* exact = nullptr;
     int match_position = 0;
     int match_length = 0;
-    // The longest match the last insertion found.
-    int m_lastLength = F;
     int32_t codesize = 0;
 };
 
@@ -99,8 +92,7 @@ bool LZSSEncoder::Allocate()
     text_buf = static_cast<uint8_t*>(AllocWork(kTextBufSize));
     node = static_cast<TreeNode*>(AllocWork(kNodeCount * sizeof(TreeNode)));
     dad = static_cast<uint16_t*>(AllocWork(kDadSize * sizeof(uint16_t)));
-    exact = static_cast<uint16_t*>(AllocWork(kExactSize * sizeof(uint16_t)));
-    return text_buf && node && dad && exact;
+    return text_buf && node && dad;
 }
 
 void LZSSEncoder::InitState()
@@ -113,25 +105,6 @@ void LZSSEncoder::InitState()
     // is set too so no run sees stale memory.
     for (int i = 0; i < kNodeCount; ++i) node[i] = TreeNode{{NIL, NIL}, 0};
     for (int i = 0; i < kDadSize; ++i) dad[i] = NIL;
-    for (int i = 0; i < kExactSize; ++i) exact[i] = NIL;
-}
-
-// The exact table's slot for the F bytes at key.
-uint32_t ExactSlot(const uint8_t* key)
-{
-    const uint64_t a = LoadLE64(key);
-    const uint64_t b = LoadLE64(key + 8);
-    const uint64_t c = LoadLE16(key + 16);
-    const uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ (c * 0x165667B19E3779F9ull);
-    return static_cast<uint32_t>(h >> (64 - kExactBits));
-}
-
-// Whether the F bytes at a and b agree, in one test of all of them.
-bool SameString(const uint8_t* a, const uint8_t* b)
-{
-    static_assert(F == 18);
-    return ((LoadLE64(a) ^ LoadLE64(b)) | (LoadLE64(a + 8) ^ LoadLE64(b + 8)) |
-            (LoadLE16(a + 16) ^ LoadLE16(b + 16))) == 0;
 }
 
 // A window string after its first byte (which picks the tree), as two
@@ -184,26 +157,14 @@ struct StringTail {
     const uint16_t* const dad = this->dad;
     const uint8_t* key = inSource ? inSource : &text[r];
     node[r].prefix = LoadBE32(key + 1);
-    // After a string that matched at most THRESHOLD bytes the next one is
-    // seldom repeated whole: incompressible bytes, where the table would
-    // only cost its hash and a miss, so it is neither asked nor told.
-    if (m_lastLength > THRESHOLD) {
-        uint16_t& known = exact[ExactSlot(key)];
-        const int q = known;
-        known = static_cast<uint16_t>(r);
-        // A node in the tree holds the string its position took from the source,
-        // unless that reaches back before the source's start.
-        const uint8_t* candidate = &text[q & (N - 1)];
-        if (inSource) {
-            const ptrdiff_t back = (r - q) & (N - 1);
-            candidate = back <= inSource - m_source ? inSource - back : candidate;
-        }
-        // One test for the whole hit, whose outcome follows the data: an empty
-        // entry reads a window string it then ignores.
-        if ((q != NIL) & (q != r) & (dad[q] != NIL) & SameString(key, candidate)) {
+    // The last insertion's string took node match_position's place, so this
+    // one shares 17 bytes with the next node's; the last is read in the
+    // source, where both strings lie whole once past its first bytes.
+    if (match_length == F && inSource) {
+        const int q = (match_position + 1) & (N - 1);
+        const ptrdiff_t back = (r - q) & (N - 1);
+        if ((dad[q] != NIL) & (back <= inSource - m_source) && inSource[F - 1] == inSource[F - 1 - back]) {
             match_position = q;
-            match_length = F;
-            m_lastLength = F;
             TakePlace(q, r);
             return;
         }
@@ -216,7 +177,6 @@ struct StringTail {
     } else {
         WalkWindow(r, key);
     }
-    m_lastLength = match_length;
 }
 
 void LZSSEncoder::WalkWindow(int r, const uint8_t* key)

@@ -103,8 +103,6 @@ void SpacePartition::Clear()
     fPreGoalNodes.Clear();
     fPostStartNodes.Clear();
     fSuccessorTable.clear();
-    for (const int32_t cell : fUsedFreeCells) fFreeCells[size_t(cell)].clear();
-    fUsedFreeCells.clear();
     fFirstNodeOfRect.clear();
     fNextNodeOfRect.clear();
     fLastNodeOfRect.clear();
@@ -121,8 +119,7 @@ void SpacePartition::Deallocate()
     fPreGoalNodes.Deallocate();
     fPostStartNodes.Deallocate();
     std::vector<int32_t>().swap(fSuccessorTable);
-    std::vector<std::vector<FreeCellEntry>>().swap(fFreeCells);
-    std::vector<int32_t>().swap(fUsedFreeCells);
+    std::vector<uint64_t>().swap(fFreeCellRects);
     std::vector<int32_t>().swap(fObstacleCellStart);
     std::vector<IRect>().swap(fObstacleCellBounds);
     std::vector<const PenaltyRect*>().swap(fObstacles);
@@ -145,6 +142,8 @@ void SpacePartition::Init(const RoutingParams* params)
     fPartition2 = params ? params->partition2 : nullptr;
     Clear();
     IndexObstacles();
+    fAnyRowsHeld = fObstacleRowsHeld;
+    fAnyColumnsHeld = fObstacleColumnsHeld;
     if (!params) return;
 
     PenaltyRect start(params->begin.x, params->begin.y, params->begin.x + 1, params->begin.y + 1, 0);
@@ -258,17 +257,17 @@ int32_t SpacePartition::AddFreeRect(const PenaltyRect& r, bool meetsNoWall)
     const int32_t index = CountFreeRects();
     fFree.push_back(r);
     fFreeMeetsNoWall.push_back(meetsNoWall ? 1 : 0);
-    if (fFreeCells.empty()) fFreeCells.resize(size_t(kFreeCells) * kFreeCells);
+    if (fFreeCellRects.empty()) fFreeCellRects.resize(size_t(kFreeCells) * kFreeCells);
     int32_t x0, x1, y0, y1;
     FreeCellRange(r.bounds, &x0, &x1, &y0, &y1);
+    const uint64_t bit = index < kMaskedFreeRects ? uint64_t(1) << index : 0;
     for (int32_t y = y0; y <= y1; ++y) {
-        for (int32_t x = x0; x <= x1; ++x) {
-            std::vector<FreeCellEntry>& cell = fFreeCells[size_t(y * kFreeCells + x)];
-            if (cell.empty()) fUsedFreeCells.push_back(y * kFreeCells + x);
-            cell.push_back(FreeCellEntry{r.bounds, index});
-        }
+        const uint64_t held = fRowsHeld[size_t(y)];
+        uint64_t* const row = &fFreeCellRects[size_t(y * kFreeCells)];
+        for (int32_t x = x0; x <= x1; ++x) row[x] = (held >> x & 1 ? row[x] : 0) | bit;
     }
     MarkHeld(x0, x1, y0, y1, &fRowsHeld, &fColumnsHeld);
+    MarkHeld(x0, x1, y0, y1, &fAnyRowsHeld, &fAnyColumnsHeld);
     return index;
 }
 
@@ -280,33 +279,37 @@ void SpacePartition::MarkHeld(int32_t x0, int32_t x1, int32_t y0, int32_t y1, He
     for (int32_t x = x0; x <= x1; ++x) (*columns)[size_t(x)] |= down;
 }
 
+uint64_t SpacePartition::MaskedFreeRectsIn(const IRect& r) const
+{
+    int32_t x0, x1, y0, y1;
+    FreeCellRange(r, &x0, &x1, &y0, &y1);
+    // Most asks are a probe of one unit, in one cell.
+    if (x0 == x1 && y0 == y1)
+        return fRowsHeld[size_t(y0)] >> x0 & 1 ? fFreeCellRects[size_t(y0 * kFreeCells + x0)] : 0;
+    const uint64_t band = CellBits(x0, x1);
+    uint64_t rects = 0;
+    for (int32_t y = y0; y <= y1; ++y)
+        for (uint64_t rest = fRowsHeld[size_t(y)] & band; rest != 0; rest &= rest - 1)
+            rects |= fFreeCellRects[size_t(y * kFreeCells + std::countr_zero(rest))];
+    return rects;
+}
+
 int32_t SpacePartition::GetIntersectingFreeRect(const IRect* r) const
 {
-    if (!r || r->IsEmpty() || fFreeCells.empty()) return -1;
-    int32_t x0, x1, y0, y1;
-    FreeCellRange(*r, &x0, &x1, &y0, &y1);
-    int32_t first = -1;
-    for (int32_t y = y0; y <= y1; ++y) {
-        for (int32_t x = x0; x <= x1; ++x) {
-            for (const FreeCellEntry& e : fFreeCells[size_t(y * kFreeCells + x)]) {
-                if (first >= 0 && e.index >= first) break;
-                if (Meets(*r, e.bounds)) first = e.index;
-            }
-        }
+    if (!r || r->IsEmpty() || fFreeCellRects.empty()) return -1;
+    for (uint64_t rects = MaskedFreeRectsIn(*r); rects != 0; rects &= rects - 1) {
+        const int32_t i = std::countr_zero(rects);
+        if (Meets(*r, fFree[size_t(i)].bounds)) return i;
     }
-    return first;
+    for (int32_t i = kMaskedFreeRects; i < CountFreeRects(); ++i)
+        if (Meets(*r, fFree[size_t(i)].bounds)) return i;
+    return -1;
 }
 
 bool SpacePartition::AnyFreeRectIn(const IRect& r) const
 {
-    if (r.IsEmpty() || fFreeCells.empty()) return false;
-    int32_t x0, x1, y0, y1;
-    FreeCellRange(r, &x0, &x1, &y0, &y1);
-    for (int32_t y = y0; y <= y1; ++y)
-        for (int32_t x = x0; x <= x1; ++x)
-            for (const FreeCellEntry& e : fFreeCells[size_t(y * kFreeCells + x)])
-                if (Meets(r, e.bounds)) return true;
-    return false;
+    if (r.IsEmpty() || fFreeCellRects.empty()) return false;
+    return GetIntersectingFreeRect(&r) >= 0;
 }
 
 const PenaltyRect* SpacePartition::GetIntersectingPartitionRect(const IRect* r) const
@@ -393,51 +396,48 @@ void SpacePartition::GrowInTheOpen(IRect* r, int32_t s) const
     // clearance beyond the room now can never be the one that limits a move.
     const bool limited = fParams->limitFreeRectSize;
     const int32_t limit = fParams->maxFreeRectSize;
-    // By side (top, left, bottom, right): where it lies, its step, how far it
-    // may go before it meets an obstacle or a free rectangle, and the span
-    // along it not yet looked beyond (empty when from >= to). A side looks
-    // only when its turn comes, once over everything the sides across it
-    // added since.
+    // By side (top, left, bottom, right): where it lies, its step, and how
+    // far it may go before it meets an obstacle or a free rectangle. A side
+    // looks only when its turn comes and a side across it has moved since it
+    // last looked (a bit of unseen), over the whole of its length: what lies
+    // over the part it looked at before is no nearer than it found then,
+    // less its own moves, or lies beyond its room.
     int32_t at[4] = {r->top, r->left, r->bottom, r->right};
     int32_t steps[4] = {-s, -s, s, s};
     int32_t clear[4] = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
-    int32_t unseenFrom[4] = {r->left, r->top, r->left, r->top};
-    int32_t unseenTo[4] = {r->right, r->bottom, r->right, r->bottom};
+    uint32_t unseen = 0xF;
     int32_t budget = kGrowthBudget;
-    // Each turn costs one of the budget, moved or not; once every step has
-    // run out the turns left change nothing. False when growing is over.
+    // Without the cell indexes nothing is known to block.
+    const bool indexed = !fFreeCellRects.empty() && !fObstacleCellStart.empty();
+    // Each turn costs one of the budget, moved or not. False when it has
+    // run out.
     const auto turn = [&]<int32_t kSide>() {
-        if (budget <= 0 || (steps[0] | steps[1] | steps[2] | steps[3]) == 0) return false;
+        if (budget <= 0) return false;
         --budget;
         if (steps[kSide] == 0) return true;
         constexpr int32_t kAxis = kSide & 1;
         const int32_t room = limited ? std::max(0, limit - (at[kAxis + 2] - at[kAxis])) : INT32_MAX;
-        if (unseenFrom[kSide] < unseenTo[kSide] && room > 0 && clear[kSide] > 0) {
+        if (indexed && (unseen >> kSide & 1) && room > 0 && clear[kSide] > 0) {
             IRect now;
             now.Set(at[1], at[0], at[3], at[2]);
             // Blockers no nearer than the one already known change nothing.
-            clear[kSide] = std::min(clear[kSide], ClearanceOf<kSide>(now, unseenFrom[kSide], unseenTo[kSide],
+            clear[kSide] = std::min(clear[kSide], ClearanceOf<kSide>(now, at[kAxis ^ 1], at[(kAxis ^ 1) + 2],
                                                                      std::min(room, clear[kSide])));
         }
-        unseenFrom[kSide] = INT32_MAX;
-        unseenTo[kSide] = INT32_MIN;
+        unseen &= ~(1u << kSide);
         const int32_t step = HalvedToFit(steps[kSide], std::min(clear[kSide], room));
         steps[kSide] = step;
         if (step == 0) return true;
-        const int32_t before = at[kSide];
         at[kSide] += step;
         clear[kSide] -= std::abs(step);
-        // The two sides across the move reach over the band it added.
-        const int32_t from = std::min(before, at[kSide]);
-        const int32_t to = std::max(before, at[kSide]);
-        for (const int32_t across : {(kSide + 1) & 3, (kSide + 3) & 3}) {
-            unseenFrom[across] = std::min(unseenFrom[across], from);
-            unseenTo[across] = std::max(unseenTo[across], to);
-        }
+        // The two sides across the move are longer now.
+        unseen |= kAxis == 0 ? 0b1010u : 0b0101u;
         return true;
     };
+    // Once every step has run out the turns left change nothing, so that is
+    // asked once a round.
     while (turn.template operator()<0>() && turn.template operator()<1>() && turn.template operator()<2>() &&
-           turn.template operator()<3>()) {
+           turn.template operator()<3>() && (steps[0] | steps[1] | steps[2] | steps[3]) != 0) {
     }
     r->Set(at[1], at[0], at[3], at[2]);
 }
@@ -460,33 +460,54 @@ template <int32_t kSide>
         if (kSide == 2 && q.top >= r.bottom) gap = std::min(gap, q.top - r.bottom);
         if (kSide == 3 && q.left >= r.right) gap = std::min(gap, q.left - r.right);
     };
-    if (fFreeCells.empty() || fObstacleCellStart.empty() || from >= to) return gap;
+    if (from >= to) return gap;
+    // Nothing tells how far the unmasked rectangles lie: all are measured.
+    for (int32_t i = kMaskedFreeRects; i < CountFreeRects(); ++i) shorten(fFree[size_t(i)].bounds);
     const auto cell = [](int32_t v) { return std::clamp((v >> kFreeCellShift) + 1, 0, kFreeCells - 1); };
     // Cells are walked outward a line at a time; a blocker first met in a
     // later line lies at least as far as that line's near edge, so the walk
-    // stops once the gap found, or enough, is no longer than that.
+    // stops once the gap found, or enough, is no longer than that. Most
+    // lines hold nothing over the band, and one test passes each of them.
     const int32_t lo = cell(from);
     const int32_t hi = cell(to - 1);
     const int32_t edge = kSide == 0 ? r.top : kSide == 1 ? r.left : kSide == 2 ? r.bottom : r.right;
     const uint64_t band = CellBits(lo, hi);
     const HeldMask& freeHeld = across ? fRowsHeld : fColumnsHeld;
     const HeldMask& obstacleHeld = across ? fObstacleRowsHeld : fObstacleColumnsHeld;
-    for (int32_t line = down ? cell(edge - 1) : cell(edge); line >= 0 && line < kFreeCells; line += down ? -1 : 1) {
-        const auto cellAt = [line](int32_t k) {
-            return across ? size_t(line * kFreeCells + k) : size_t(k * kFreeCells + line);
-        };
-        for (uint64_t rest = freeHeld[size_t(line)] & band; rest != 0; rest &= rest - 1)
-            for (const FreeCellEntry& e : fFreeCells[cellAt(std::countr_zero(rest))]) shorten(e.bounds);
-        for (uint64_t rest = obstacleHeld[size_t(line)] & band; rest != 0; rest &= rest - 1) {
-            const size_t at = cellAt(std::countr_zero(rest));
-            const IRect* const obstacles = fObstacleCellBounds.data();
-            for (int32_t i = fObstacleCellStart[at]; i < fObstacleCellStart[at + 1]; ++i) shorten(obstacles[i]);
+    const HeldMask& anyHeld = across ? fAnyRowsHeld : fAnyColumnsHeld;
+    const IRect* const obstacles = fObstacleCellBounds.data();
+    for (int32_t line = down ? cell(edge - 1) : cell(edge);;) {
+        if (anyHeld[size_t(line)] & band) {
+            const auto cellAt = [line](int32_t k) {
+                return across ? size_t(line * kFreeCells + k) : size_t(k * kFreeCells + line);
+            };
+            uint64_t rects = 0;
+            for (uint64_t rest = freeHeld[size_t(line)] & band; rest != 0; rest &= rest - 1)
+                rects |= fFreeCellRects[cellAt(std::countr_zero(rest))];
+            for (; rects != 0; rects &= rects - 1) shorten(fFree[size_t(std::countr_zero(rects))].bounds);
+            for (uint64_t rest = obstacleHeld[size_t(line)] & band; rest != 0; rest &= rest - 1) {
+                const size_t at = cellAt(std::countr_zero(rest));
+                for (int32_t i = fObstacleCellStart[at]; i < fObstacleCellStart[at + 1]; ++i) shorten(obstacles[i]);
+            }
         }
-        // Units of line: [(line - 1) * 16, line * 16); the border lines reach
-        // to the ends of the number range.
+        // Units of line L: [(L - 1) * 16, L * 16); the border lines reach to
+        // the ends of the number range. The lines still worth a look are
+        // those whose near edge is nearer than the nearest blocker known.
         const int64_t nearest = std::min(gap, enough);
-        if (down && line > 0 && nearest <= int64_t(edge) - (int64_t(line - 1) << kFreeCellShift)) break;
-        if (!down && line < kFreeCells - 1 && nearest <= (int64_t(line) << kFreeCellShift) - edge) break;
+        if constexpr (down) {
+            const int64_t lowest = std::max<int64_t>(((int64_t(edge) - nearest) >> kFreeCellShift) + 1, 0);
+            do {
+                --line;
+            } while (line >= lowest && !(anyHeld[size_t(line)] & band));
+            if (line < lowest) break;
+        } else {
+            const int64_t highest =
+                std::min<int64_t>(((nearest + edge - 1) >> kFreeCellShift) + 1, kFreeCells - 1);
+            do {
+                ++line;
+            } while (line <= highest && !(anyHeld[size_t(line)] & band));
+            if (line > highest) break;
+        }
     }
     return gap;
 }
@@ -494,7 +515,7 @@ template <int32_t kSide>
 void SpacePartition::IndexObstacles()
 {
     constexpr size_t kCells = size_t(kFreeCells) * kFreeCells;
-    if (fFreeCells.empty()) fFreeCells.resize(kCells);
+    if (fFreeCellRects.empty()) fFreeCellRects.resize(kCells);
     const CCollisionGrid* const grid = fParams ? fParams->m_CollisionGrid : nullptr;
     if (!fObstacleCellStart.empty() && grid == fIndexedGrid && (!grid || grid->GetVersion() == fIndexedVersion))
         return;

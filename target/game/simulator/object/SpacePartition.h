@@ -134,6 +134,8 @@ private:
     int32_t AddNode(int32_t goal, int32_t rect, int32_t penalty);
     int32_t FindOrAddNode(int32_t goal, int32_t rect, int32_t penalty);
     bool AnyFreeRectIn(const IRect& r) const;
+    // The bits of the masked free rectangles filed in r's cells.
+    uint64_t MaskedFreeRectsIn(const IRect& r) const;
     static void FreeCellRange(const IRect& r, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1);
     void AddSuccessor(int32_t i, int32_t node);
     // How far side kSide of r (0 top, 1 left, 2 bottom, 3 right) may move
@@ -159,14 +161,13 @@ private:
     std::vector<ASTNode> fNodeList;
 
     // Host indexes over the lists above, giving the answers a linear search
-    // of them would. Cells hold copies of the bounds, so a walk over them
-    // follows no index.
-    struct FreeCellEntry {
-        IRect bounds;
-        int32_t index;
-    };
-    std::vector<std::vector<FreeCellEntry>> fFreeCells;
-    std::vector<int32_t> fUsedFreeCells;     // cells holding a rectangle, emptied by Clear
+    // of them would. By cell, a bit for each of the first 64 free rectangles
+    // lying in it; the rest, seldom made, are looked at one by one. A cell's
+    // bits are current only while its bit in fRowsHeld is set: Clear drops
+    // those, and a cell starts afresh when it is first filled again, so a
+    // search pays only for the cells it fills.
+    static constexpr int32_t kMaskedFreeRects = 64;
+    std::vector<uint64_t> fFreeCellRects;
     // The request's obstacles' bounds in the same cells, cell by cell (cell c
     // holds [fObstacleCellStart[c], fObstacleCellStart[c + 1])), for the
     // questions that ask only whether any obstacle is there. They are kept
@@ -183,6 +184,9 @@ private:
     HeldMask fColumnsHeld{};
     HeldMask fObstacleRowsHeld{};
     HeldMask fObstacleColumnsHeld{};
+    // Both kinds together, for the walks that ask whether a cell holds either.
+    HeldMask fAnyRowsHeld{};
+    HeldMask fAnyColumnsHeld{};
     std::vector<int32_t> fFirstNodeOfRect;   // by rectangle: its first node, -1 for none
     std::vector<int32_t> fNextNodeOfRect;    // by node: the next node of its rectangle, -1 for none
     std::vector<int32_t> fLastNodeOfRect;    // by rectangle: its last node

@@ -59,8 +59,18 @@ private:
     CCollisionGrid m_grid;
 };
 
+// The first free rectangle r meets, by a look at every one.
+int32_t FirstFreeRectMeeting(const SpacePartition& sp, const IRect& r)
+{
+    for (int32_t i = 0; i < sp.CountFreeRects(); ++i) {
+        const IRect& q = sp.GetFreeRect(i)->bounds;
+        if (r.top < q.bottom && q.top < r.bottom && r.left < q.right && q.left < r.right) return i;
+    }
+    return -1;
+}
+
 // The growth of a free rectangle as its rules state it, one trial move at a
-// time, asking the partition only its look-ups.
+// time, asking the partition only its obstacle look-ups.
 bool GrowByTrials(const SpacePartition& sp, const RoutingParams& p, PenaltyRect* seed)
 {
     const auto tooBig = [&p](const IRect& r) {
@@ -68,7 +78,7 @@ bool GrowByTrials(const SpacePartition& sp, const RoutingParams& p, PenaltyRect*
     };
     if (tooBig(seed->bounds)) return false;
     const PenaltyRect* const within = sp.GetIntersectingPartitionRect(&seed->bounds);
-    if ((within && within->IsImpassable()) || sp.GetIntersectingFreeRect(&seed->bounds) >= 0) return false;
+    if ((within && within->IsImpassable()) || FirstFreeRectMeeting(sp, seed->bounds) >= 0) return false;
     const int32_t s = p.limitFreeRectSize ? std::max(1, p.maxFreeRectSize / 4) : 32;
     int32_t steps[4] = {-s, -s, s, s};
     int32_t* const sides[4] = {&seed->bounds.top, &seed->bounds.left, &seed->bounds.bottom, &seed->bounds.right};
@@ -83,7 +93,7 @@ bool GrowByTrials(const SpacePartition& sp, const RoutingParams& p, PenaltyRect*
         *sides[side] += steps[side];
         const IRect& grown = seed->bounds;
         if (!tooBig(grown) && sp.GetIntersectingPartitionRect(&grown) == within &&
-            sp.GetIntersectingFreeRect(&grown) < 0 && (!within || grown.IsContained(within->bounds))) {
+            FirstFreeRectMeeting(sp, grown) < 0 && (!within || grown.IsContained(within->bounds))) {
             --budget, side = (side + 1) % 4;
         } else {
             seed->bounds = before;
@@ -245,6 +255,48 @@ TEST_F(PathSearchTest, GrowingGivesWhatTrialMovesOneAtATimeGive)
             EXPECT_EQ(fast.bounds.bottom, slow.bounds.bottom) << "seed 0x5eed trial " << trial << " n " << n;
             EXPECT_EQ(fast.bounds.right, slow.bounds.right) << "seed 0x5eed trial " << trial << " n " << n;
         }
+    }
+}
+
+// The cells know the first 64 rectangles of a search by a bit each and look at
+// the rest one by one: with small rectangles a search makes far more, and
+// every look-up and growth still answers as a look at all of them does.
+TEST_F(PathSearchTest, LookUpsPastTheSixtyFourthRectangleAnswerAsALookAtAll)
+{
+    PathRoom room(24);
+    room.Block(6, 2, 1, 18);
+    room.Block(14, 6, 1, 18);
+    room.AddGoal(360, 360);
+    RoutingParams& params = room.Request(20, 20);
+    params.limitFreeRectSize = true;
+    params.maxFreeRectSize = 24;
+    Path path;
+    path.InitPath(&params);
+    for (int32_t cap = 100000; !path.PathComplete() && cap > 0; --cap) path.AdvancePath();
+    ASSERT_TRUE(path.PathComplete());
+    ASSERT_FALSE(path.GetFinalPath().empty());
+    ASSERT_GT(Partition().CountFreeRects(), 64);
+    uint32_t state = 0x64u;
+    const auto next = [&state](uint32_t below) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return int32_t(state % below);
+    };
+    for (int32_t n = 0; n < 400; ++n) {
+        const int32_t x = next(24 * 16), y = next(24 * 16);
+        IRect probe;
+        probe.Set(x, y, x + 1 + next(30), y + 1 + next(30));
+        ASSERT_EQ(Partition().GetIntersectingFreeRect(&probe), FirstFreeRectMeeting(Partition(), probe))
+            << "seed 0x64 n " << n;
+        PenaltyRect fast(x, y, x + 1, y + 1, 0);
+        PenaltyRect slow = fast;
+        const bool grew = Partition().ExpandRect(&fast);
+        ASSERT_EQ(grew, GrowByTrials(Partition(), params, &slow)) << "seed 0x64 n " << n;
+        if (!grew) continue;
+        EXPECT_TRUE(fast.bounds.top == slow.bounds.top && fast.bounds.left == slow.bounds.left &&
+                    fast.bounds.bottom == slow.bounds.bottom && fast.bounds.right == slow.bounds.right)
+            << "seed 0x64 n " << n;
     }
 }
 

@@ -609,7 +609,8 @@ WriteStatus WriteDemoDisc(const std::filesystem::path& root, const DemoDiscOptio
         });
     }
     if (options.silent) SilenceDemoDiscEntries(entries);
-    const DemoLotExtras extras{options.craftingBench, options.kitchen, options.hutResources, options.plaza};
+    const DemoLotExtras extras{options.craftingBench, options.kitchen, options.hutResources, options.plaza,
+                               options.templatePerson};
     if (WriteStatus s = AddDemoGameDisc(entries, root, extras); !s.Ok()) return s;
     if (WriteStatus s = WriteResourceTree(entries, ResourceTreeOptions{}, root); !s.Ok()) return s;
     DiscFiles homeButton;

@@ -39,6 +39,9 @@ struct DemoDiscOptions {
     bool hutResources = false;
     // The plaza's counters on lot 1 (the pet-point run).
     bool plaza = false;
+    // The template person in the object database, so that a new game makes
+    // the people of family creation (the family-screen run).
+    bool templatePerson = false;
 };
 
 // Makes every sample, audio stream and movie sound of the entries silence

@@ -118,10 +118,12 @@ void AddGameDiscSpriteTables(QuickdataImageBuilder& b)
     AddCounterModelTable(b, {{rock, rock, rock, rock}});
 }
 
-WriteStatus AddGameDiscDatabase(std::vector<ResourceEntry>& entries)
+WriteStatus AddGameDiscDatabase(std::vector<ResourceEntry>& entries, bool templatePerson)
 {
+    DemoWorldSize world = kGameDiscWorld;
+    world.templatePerson = templatePerson;
     DemoObjectData data;
-    if (WriteStatus s = BuildDemoObjectData(kGameDiscWorld, data); !s.Ok()) return s;
+    if (WriteStatus s = BuildDemoObjectData(world, data); !s.Ok()) return s;
     data.image.tableWriters.push_back(&AddGameDiscSpriteTables);
     std::vector<uint8_t> bytes;
     if (WriteStatus s = BuildObjectDataImage(data.image, bytes); !s.Ok()) return s;
@@ -257,10 +259,10 @@ WriteStatus AddGameDiscDatasets(std::vector<ResourceEntry>& entries)
 
 }  // namespace
 
-WriteStatus AddDemoGameEntries(std::vector<ResourceEntry>& entries)
+WriteStatus AddDemoGameEntries(std::vector<ResourceEntry>& entries, bool templatePerson)
 {
     if (WriteStatus s = AddGameDiscPictures(entries); !s.Ok()) return s;
-    if (WriteStatus s = AddGameDiscDatabase(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddGameDiscDatabase(entries, templatePerson); !s.Ok()) return s;
     if (WriteStatus s = AddGameDiscWorldImages(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoWeatherEntries(entries); !s.Ok()) return s;
     if (WriteStatus s = AddDemoHutRecipes(entries); !s.Ok()) return s;
@@ -297,7 +299,7 @@ WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file, DemoLotExtras extras
 WriteStatus AddDemoGameDisc(std::vector<ResourceEntry>& entries, const std::filesystem::path& root,
                             DemoLotExtras extras)
 {
-    if (WriteStatus s = AddDemoGameEntries(entries); !s.Ok()) return s;
+    if (WriteStatus s = AddDemoGameEntries(entries, extras.templatePerson); !s.Ok()) return s;
     DiscFiles files;
     if (WriteStatus s = BuildDemoDefaultNgh(files[kDemoDefaultNghName], extras); !s.Ok())
         return WriteStatus::Failure(std::string(kDemoDefaultNghName) + ": " + s.Message());

@@ -36,14 +36,18 @@ inline constexpr const char* kDemoDefaultNghName = "DEFAULT.NGH";
 // The family script of the new person made in a new game (-dovscript).
 inline constexpr const char* kDemoNewPersonScriptName = "dov/new-person.txt";
 
-WriteStatus AddDemoGameEntries(std::vector<ResourceEntry>& entries);
+// With templatePerson the object database holds the template person
+// (DemoWorldSize::templatePerson), for the family-screen run alone.
+WriteStatus AddDemoGameEntries(std::vector<ResourceEntry>& entries, bool templatePerson = false);
 
-// What lot 1 and the family hold beyond the other runs'.
+// What lot 1 and the family hold beyond the other runs', and whether the
+// database holds the template person.
 struct DemoLotExtras {
     bool craftingBench = false;
     bool kitchen = false;
     bool hutResources = false;
     bool plaza = false;
+    bool templatePerson = false;
 };
 
 WriteStatus BuildDemoDefaultNgh(std::vector<uint8_t>& file, DemoLotExtras extras = {});

@@ -664,8 +664,9 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
 
     ObjectDataImage& image = out.image;
     image = ObjectDataImage();
-    // Named rows are kept in ascending order: global, island, islandtype, types.
-    image.files.resize(4);
+    // Named rows are kept in ascending order: global, island, islandtype,
+    // types and, with the template person, usertemplate.
+    image.files.resize(size.templatePerson ? 5 : 4);
     image.globalFile = 0;
     ObjectDataFile& global = image.files[0];
     ObjectDataFile& island = image.files[1];
@@ -675,6 +676,16 @@ WriteStatus BuildDemoObjectData(const DemoWorldSize& size, DemoObjectData& out)
     island.name = "island";
     islandType.name = "islandtype";
     types.name = "types";
+    if (size.templatePerson) {
+        // The people a new game makes are of this type, and behave as the
+        // demo's own.
+        constexpr int16_t kTemplateRes = 128;
+        ObjectDataFile& userTemplate = image.files[4];
+        userTemplate.name = "usertemplate";
+        userTemplate.functionTables = {EntryPoints(kTemplateRes, kPersonMainTree, kPersonInitTree)};
+        userTemplate.definitions = {TypeRow(kTemplateRes, kTemplatePersonGUID, 2)};
+        image.templatePersonFile = 4;
+    }
     global.treeSetId = kGlobalTreeSet;
 
     // Tuning sets the simulator reads by key: present, so every key reads

@@ -76,12 +76,18 @@ struct DemoWorldSize {
     // The plaza's cash machine, kennel sign, bakery and smoothie counter on
     // lot 1, made last: the pet-point run's.
     bool plaza = false;
+    // The object database holds the template person ("templateperson")
+    // whose type a player-made person copies: without it a new game cannot
+    // make the people made in family creation, and keeps the prepared ones.
+    bool templatePerson = false;
 };
 
 namespace demo_world {
 
 // Person types take consecutive GUIDs from here, one per family member.
 constexpr int32_t kFirstPersonGUID = 0x7E000100;
+// The type every player-made person copies ("templateperson").
+constexpr int32_t kTemplatePersonGUID = 0x7E0000F0;
 // The interaction menu's floor object type.
 constexpr int32_t kGoHereObjectGUID = 0x7C4;
 // The three kinds of object, by the motive their interaction advertises.

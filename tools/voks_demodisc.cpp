@@ -1,6 +1,6 @@
 // voks-demodisc DIR [--without-movie NAME] [--without-people-art]
 // [--with-crafting-bench] [--with-kitchen] [--with-hut-resources]
-// [--with-plaza] [--silent]:
+// [--with-plaza] [--with-template-person] [--silent]:
 // writes the demo data set's disc into the folder DIR, for `voks --disc
 // DIR`, without the interface movie NAME when asked (the runs that show a
 // missing movie), without the people's clips and bodies (the runs whose
@@ -9,7 +9,9 @@
 // the other runs, whose hungry people would cook), with the demo hut's
 // resources in the family's inventory (the hut-crafting run), with the
 // plaza's cash machine, kennel sign and two shop counters on lot 1 (the
-// pet-point run, played with the game's "-xamroad"), and with
+// pet-point run, played with the game's "-xamroad"), with the template
+// person every person a new game makes copies (the family-screen run: a
+// new game then makes its people anew), and with
 // every sound silent when asked (the
 // runs that show that what is heard comes from the disc's sounds alone). The
 // game's default neighbourhood is built by running the simulator, so the
@@ -40,6 +42,8 @@ int main(int argc, char** argv)
             options.hutResources = true;
         } else if (std::strcmp(argv[i], "--with-plaza") == 0 && !options.plaza) {
             options.plaza = true;
+        } else if (std::strcmp(argv[i], "--with-template-person") == 0 && !options.templatePerson) {
+            options.templatePerson = true;
         } else if (std::strcmp(argv[i], "--without-movie") == 0 && i + 1 < argc && options.withoutMovie.empty()) {
             options.withoutMovie = argv[++i];
         } else {
@@ -49,7 +53,7 @@ int main(int argc, char** argv)
     if (usage) {
         std::fprintf(stderr, "usage: voks-demodisc DIR [--without-movie NAME] [--without-people-art] "
                              "[--with-crafting-bench] [--with-kitchen] [--with-hut-resources] [--with-plaza] "
-                             "[--silent]\n");
+                             "[--with-template-person] [--silent]\n");
         return 2;
     }
     if (!ENgcEngine::InitMemoryManager()) {

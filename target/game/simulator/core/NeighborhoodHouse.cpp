@@ -147,7 +147,11 @@ int32_t Neighborhood::LoadHouse(NghResFile* file, int32_t house, Globs::Transiti
     if (FamilyImpl* const selected = GetFamily(GameData::GetSelectedFamily())) {
         funds = selected->GetFunds();
         if (selected->GetHouseNumber() != house || selected->GetJustMovedIn()) {
-            if (GameData::IsAuthorMode()) selected->CreateFamilyInLot();
+            // A family moving into its house brings its people: those made
+            // anew in family creation have no person on the lot yet.
+            const bool arriving = selected->GetJustMovedIn() && selected->GetHouseNumber() == house &&
+                                  selected->FindInstancedFamilyMember() == 0;
+            if (GameData::IsAuthorMode() || arriving) selected->CreateFamilyInLot();
             selected->SetJustMovedIn(false);
         }
     }

@@ -33,22 +33,19 @@ namespace {
 
 constexpr int32_t kPDStartingLot = 47;
 
-// The demo world's object database with a template for player-made people
-// (the first person type, under a GUID of its own), the simulator started
-// over it, and the construction record the hub's defaults make.
+// The demo world's object database, with its template for player-made
+// people, the simulator started over it, and the construction record the
+// hub's defaults make.
 class GameDataTest : public HubWorld {
 protected:
     void SetUp() override
     {
         HubWorld::SetUp();
         DemoObjectData data;
-        ASSERT_TRUE(BuildDemoObjectData(DemoWorldSize{3, 4}, data).Ok());
-        ObjectDataFile tmpl;
-        tmpl.name = "usertemplate";
-        tmpl.definitions = {data.image.files[3].definitions.back()};
-        tmpl.definitions[0].Set<ObjDefinitionLayout::guid>(kTemplateGUID);
-        data.image.files.push_back(tmpl);
-        data.image.templatePersonFile = int32_t(data.image.files.size() - 1);
+        DemoWorldSize size{3, 4};
+        size.templatePerson = true;
+        ASSERT_TRUE(BuildDemoObjectData(size, data).Ok());
+        ASSERT_GE(data.image.templatePersonFile, 0) << "the demo world has no template person";
         std::vector<uint8_t> entry;
         const WriteStatus status = BuildObjectDataImage(data.image, entry);
         ASSERT_TRUE(status.Ok()) << status.Message();
@@ -96,7 +93,6 @@ protected:
         EXPECT_EQ(Slot(i).GetStartingLot(), lot);
     }
 
-    static constexpr int32_t kTemplateGUID = 0x7E0FFFF0;
     GameData* m_gd = nullptr;
 };
 

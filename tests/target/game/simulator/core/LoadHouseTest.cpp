@@ -136,27 +136,35 @@ TEST_F(LoadHouseTest, FamilylessPeopleOfThePlayersMakingWhoLiveElsewhereAreSentA
     }
 }
 
-TEST_F(LoadHouseTest, TheSelectedFamilyBringsItsFundsAndMovesInOnlyInAuthorMode)
+TEST_F(LoadHouseTest, TheSelectedFamilyBringsItsFundsAndItsPeopleWhenAuthoringOrArrivingWithoutThem)
 {
-    AddNeighbor(kPersonType);
+    Neighbor* const member = AddNeighbor(kPersonType);
     FamilyImpl* const family = MakeFamily(2, 6);
     family->AddMember(kPersonType);
     family->SetFunds(5000);
     MakeFamily(1, 3);
-    SaveLot(6);
     GameData::SetSelectedFamily(2);
     struct Case {
         const char* what;
         int32_t familyHouse;
-        bool justMovedIn, author;
+        bool justMovedIn, author, onLot;
         int32_t people;
     } const cases[] = {
-        {"at home", 6, false, true, 0},
-        {"just moved in", 6, true, false, 0},
-        {"just moved in, authoring", 6, true, true, 1},
-        {"from another lot, authoring", 2, false, true, 1},
+        {"at home", 6, false, false, false, 0},
+        {"at home, authoring", 6, false, true, false, 0},
+        // A new game's family made anew has no person on its lot yet.
+        {"just moved in, its person not on the lot", 6, true, false, false, 1},
+        {"just moved in, its person on the lot", 6, true, false, true, 1},
+        {"just moved in, authoring", 6, true, true, false, 1},
+        {"from another lot, authoring", 2, false, true, false, 1},
+        {"just moved in elsewhere", 2, true, false, false, 0},
     };
     for (const Case& c : cases) {
+        m_module->KillAllObjects();
+        if (c.onLot) {
+            ASSERT_NE(m_module->CreateNeighbor(member), nullptr);
+        }
+        SaveLot(6);
         family->SetHouseNumber(c.familyHouse);
         family->SetJustMovedIn(c.justMovedIn);
         GameData::SetAuthorMode(c.author);
@@ -167,6 +175,7 @@ TEST_F(LoadHouseTest, TheSelectedFamilyBringsItsFundsAndMovesInOnlyInAuthorMode)
         EXPECT_EQ(m_module->GetNumPeople(), c.people) << c.what;
         EXPECT_EQ(m_house->GetFamily(), m_hood->GetFamily(1)) << "family 1 is the lot's family first";
     }
+    GameData::SetAuthorMode(false);
 
     GameData::SetSelectedFamily(-1);
     EXPECT_EQ(Enter(6, Globs::kTTSavedGame), 0);

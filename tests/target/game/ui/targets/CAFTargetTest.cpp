@@ -10,6 +10,10 @@
 #include "target/game/hub/HoodManager.h"
 #include "target/game/simulator/core/Family.h"
 #include "target/game/simulator/core/Neighborhood.h"
+#include "target/game/simulator/core/Neighbor.h"
+#include "target/game/simulator/objectdata/Globs.h"
+#include "target/game/simulator/objectdata/ObjSelector.h"
+#include "target/game/simulator/objectdata/ObjectFolder.h"
 #include "target/game/statemachine/LoadingScreenStateMachine.h"
 #include "target/game/statemachine/StateMachineFlow.h"
 #include "tests/target/game/ui/targets/DovScreenWorld.h"
@@ -18,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,6 +66,7 @@ protected:
         }
         m_hood.GetVokCache().ClearVokCache();
         Globs::pNeighborhood = m_savedHood;
+        if (m_folder) Globs::pObjectFolder = m_savedFolder;
         GetGameData()->m_pFamilyConstructData = nullptr;
         StateMachineFlow::ResetForTest();
         _gpKelViewer->SetAnimLoadedForTest(false);
@@ -110,6 +116,9 @@ protected:
     static StateMachineFlow::eGameState Request() { return StateMachineFlow::GetFlowRequest(); }
 
     EFamilyConstructData m_family;
+    // Outlives the neighbourhood, whose people are of its types.
+    std::unique_ptr<ObjectFolder> m_folder;
+    ObjectFolder* m_savedFolder = nullptr;
     Neighborhood m_hood;
     Neighborhood* m_savedHood = nullptr;
     std::unique_ptr<C> m_caf;
@@ -266,6 +275,50 @@ TEST_F(CAFTargetTest, NoToTheFirstPersonAndTheSelectorsCancelBothReturnToTheMenu
     Press(C::kBtnSelect);
     caf.DialogYesNoSelectionCallback(0);
     EXPECT_EQ(Request(), StateMachineFlow::GAMESTATE_MEMORY_TARGET);
+}
+
+// Four prepared people and two made in the editor: the person the selector
+// chooses is stored first, made anew under her name, family 1's alone; the
+// other new one, stored sixth, lands in family 5.
+TEST_F(CAFTargetTest, TheChosenNewPersonIsStoredFirstUnderHerNameAndTheOtherInTheFamilyOfHerPlace)
+{
+    // A folder whose template person the people made anew copy.
+    m_folder = std::make_unique<ObjectFolder>();
+    m_savedFolder = std::exchange(Globs::pObjectFolder, m_folder.get());
+    ObjDefinitionRecord person;
+    person.Set<ObjDefinitionLayout::resID>(128);
+    person.Set<ObjDefinitionLayout::guid>(0x7E0FFF00);
+    person.Set<ObjDefinitionLayout::type>(2);
+    m_folder->SetUserTemplateForTest(person);
+    // The prepared people's family 1 stands, as in a new game: storing
+    // into it makes every person anew.
+    ASSERT_NE(m_hood.MakeNewFreePlayFamily(1), nullptr);
+    C& caf = Make({0, 1, 2, 3});
+    for (const auto& [slot, first] : {std::pair{4, u"Ann"}, std::pair{5, u"Am"}}) {
+        DovVokDescription made(true);
+        made.SetFirstName(BString2(first));
+        made.SetLastName(BString2(u"Lee"));
+        caf.SaveNewCharacter(made, slot, true);
+    }
+    Accept("Done");
+    ASSERT_EQ(caf.GetCurrentCharSlot(), 5) << "the selector starts on the last new person";
+    Press(C::kBtnSelect);
+    caf.DialogYesNoSelectionCallback(0);
+    ASSERT_EQ(Request(), StateMachineFlow::GAMESTATE_MEMORY_TARGET);
+
+    const auto membersOf = [this](int32_t number) {
+        std::vector<std::u16string> names;
+        const Family* const family = m_hood.GetFamily(number);
+        for (int32_t i = 0; family && i < family->CountMembers(); ++i) {
+            const Neighbor* const n = m_hood.FindNeighborByGUID(family->GetIndexedMember(i)->fGUID);
+            names.push_back(n && n->GetSelector() ? std::u16string(n->GetSelector()->GetUserName().c_str()) : u"?");
+        }
+        return names;
+    };
+    EXPECT_EQ(membersOf(1), std::vector<std::u16string>{u"Am"});
+    EXPECT_EQ(membersOf(5).size(), 2u);
+    EXPECT_EQ(membersOf(5).back(), u"Ann");
+    EXPECT_NE(m_family.m_vokCustomData[5].GetVokGuid(), 0) << "she was made anew";
 }
 
 TEST_F(CAFTargetTest, DoneWithOneMemberGoesToTheGameAndWithNoneSaysSoOnAnOKThatCannotBeBackedOut)

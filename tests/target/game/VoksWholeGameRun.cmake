@@ -25,7 +25,7 @@ set(figures_pattern "live play: (family|funds|inventory|save)[^\n]*")
 
 set(VOKS_FAMILY_SCREEN ON)
 if(MODE STREQUAL "play")
-  make_demo_disc()
+  make_demo_disc(--with-template-person)
   run_voks(text rc -nomovies -xamroad --trace-flow --input "${INPUT}" --host "${DISC}-frames" --png-every 30
            --frames 3940)
   expect_exit_clean("${text}" "${rc}")
@@ -116,7 +116,7 @@ elseif(MODE STREQUAL "continue")
       message(FATAL_ERROR "VoksWholeGameRun.cmake needs -D${var}= for continue")
     endif()
   endforeach()
-  make_demo_disc()
+  make_demo_disc(--with-template-person)
   run_voks(text rc -nomovies -xamroad --trace-flow --input "${INPUT}" --host "${DISC}-frames" --nand "${NAND}"
            --png-every 30 --frames 1200)
   expect_exit_clean("${text}" "${rc}")

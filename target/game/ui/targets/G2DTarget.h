@@ -188,7 +188,7 @@ private:
     int32_t m_filterId = -1;
     float m_originalTimerValue = 0.0f;
     float m_nDialogTimer = 0.0f;
-    int32_t m_savePlayerNumber = -1;
+    [[maybe_unused]] int32_t m_savePlayerNumber = -1;
     eG2DState m_dialogState = eG2DState_None;
     UIReflow reflow;
     int32_t m_memoryOfDisableAnalogNavigation = 0;

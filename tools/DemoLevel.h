@@ -62,7 +62,12 @@ constexpr float kFloor[4] = {-8.0f, -9.0f, 4.0f, 3.5f};
 constexpr float kBackWallY = 3.5f;
 constexpr float kSideWallX = 4.0f;
 constexpr float kWallHeight = 3.0f;
-constexpr float kStageBoatPos[3] = {-4.6f, -5.6f, 0.0f};
+// The boat lies sunk to 5 cm of deck over the floor, a metre back along
+// the family camera's view: there that camera frames the family standing
+// with the selector's marker, 0.62 over a person's head, inside the
+// picture. Standing on the floor with its deck 0.6 up, the boat put the
+// heads at the picture's top and the marker above it.
+constexpr float kStageBoatPos[3] = {-5.25f, -6.35f, -0.55f};
 constexpr float kStageDockPos[3] = {-2.8f, -4.0f, 0.0f};
 }  // namespace demo_stage_level
 

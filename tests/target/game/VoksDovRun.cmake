@@ -112,20 +112,20 @@ endforeach()
 # then in her new skin; the manager's save question over the stage once she
 # is done, on "yes", then the note while it saves, the slide show with her
 # still aboard, then its closing fade.
-expect_colour(851 100,300 184 53 31 "the boat on the stage")
-expect_colour(851 420,90 185 35 33 "her first shirt")
-expect_colour(851 420,30 217 177 141 "her first skin")
-expect_colour(951 420,90 217 177 141 "her next torso set, bare")
-expect_colour(1001 420,30 194 144 97 "her new skin")
+expect_colour(851 150,310 184 53 31 "the boat on the stage")
+expect_colour(851 404,165 185 35 33 "her first shirt")
+expect_colour(851 404,115 217 177 141 "her first skin")
+expect_colour(951 404,165 217 177 141 "her next torso set, bare")
+expect_colour(1001 404,115 194 144 97 "her new skin")
 # The nose slider reshapes her head, which stays on her shoulders.
-expect_colour(1051 420,30 194 144 97 "her head after the nose slider")
-expect_colour(1101 420,30 194 144 97 "her head after the nose slider")
+expect_colour(1051 404,115 194 144 97 "her head after the nose slider")
+expect_colour(1101 404,115 194 144 97 "her head after the nose slider")
 expect_colour(1151 320,200 31 58 103 "the save question over the stage")
 expect_colour(1151 320,232 207 160 30 "the question's highlighted \"yes\"")
 expect_colour(1351 450,240 31 58 103 "the saving note over the stage")
 expect_colour(1351 320,200 0 0 0 "the sky above the note, the question gone")
-expect_colour(1501 420,90 193 146 98 "her on the stage in the slide show")
-expect_colour(2501 100,300 135 40 24 "the boat in the show's closing fade")
+expect_colour(1501 404,165 193 146 98 "her on the stage in the slide show")
+expect_colour(2501 150,310 135 40 24 "the boat in the show's closing fade")
 
 # Live play on lot 1: the sky and the ground, and the selected person bare
 # chested in her new skin, as she was made (the plain new game's has a red

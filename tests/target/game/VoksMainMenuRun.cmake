@@ -56,6 +56,14 @@ expect_colour(1391 210,370 ${highlight} "the menu back on credits")
 expect_colour(1391 210,250 ${plain} "continue, not highlighted")
 expect_colour(1391 320,200 59 145 44 "the islands again behind the menu")
 expect_colour(1441 200,320 32 58 106 "the new game's question over the menu")
+# The selector over the stage boat: the green marker over the last person
+# (slot 3, right of the deck) at its start, over slot 0 after the right.
+set(marker 40 254 57)
+set(no_marker 0 0 0)
+expect_colour(1661 478,30 ${marker} "the marker over the person the selector starts on")
+expect_colour(1661 405,30 ${no_marker} "no marker over slot 0 before the right")
+expect_colour(1691 405,30 ${marker} "the marker over slot 0 after the right")
+expect_colour(1691 478,30 ${no_marker} "no marker left over slot 3")
 # Live play on lot 1, under rain (the family screen seeds the random numbers
 # the weather draws): the grey sky, the hut's wall and the selected person.
 expect_colour(3291 320,40 61 91 129 "the sky in live play")

@@ -100,7 +100,7 @@ endif()
 # the phone in the corner, its screen lit and its bar green; live play on
 # lot 1.
 expect_colour(901 215,110 90 90 90 "the menu's plate over the stage")
-expect_colour(901 100,300 184 53 31 "the boat under the menu")
+expect_colour(901 150,310 184 53 31 "the boat under the menu")
 expect_colour(1101 100,300 31 58 103 "the archetype chooser's panel")
 expect_colour(2201 450,80 165 43 41 "the hat on the design screen")
 expect_colour(2201 450,250 217 177 141 "her face under the hat")
@@ -108,7 +108,7 @@ expect_colour(3701 320,290 207 160 30 "the question's highlighted no")
 expect_colour(4201 560,470 30 37 39 "the phone's body in the slide show")
 expect_colour(4201 545,420 156 200 208 "the phone's lit screen")
 expect_colour(4201 555,395 46 192 63 "the phone's power bar")
-expect_colour(4201 100,300 184 53 31 "the boat in the slide show")
+expect_colour(4201 150,310 184 53 31 "the boat in the slide show")
 expect_colour(5301 320,40 61 91 129 "the sky in live play")
 expect_colour(5301 60,480 31 106 24 "the ground in live play")
 

@@ -127,6 +127,19 @@ function(expect_colour frame xy r g b what)
   expect_near("${got}" ${r} ${g} ${b} "${what}: frame ${frame} at ${xy}")
 endfunction()
 
+# Live play's selected person is neighbour's (a number or a pattern) and
+# stands on the lot: her head is neither at its origin, where a person made
+# out of the world and never placed is drawn, nor at (-1, -1), where one
+# loaded out of the world is.
+function(expect_selected_on_lot text neighbour)
+  if(NOT text MATCHES "\nlive play: selected person [0-9]+ \\(neighbour ${neighbour}\\), head \\(([-0-9.]+), ([-0-9.]+), ")
+    message(FATAL_ERROR "live play does not select neighbour ${neighbour}:\n${text}")
+  endif()
+  if("${CMAKE_MATCH_1},${CMAKE_MATCH_2}" MATCHES "^(-?0\\.0*,-?0\\.0*|-1\\.0*,-1\\.0*)$")
+    message(FATAL_ERROR "the selected person is not on the lot (head ${CMAKE_MATCH_0}):\n${text}")
+  endif()
+endfunction()
+
 # What the new-game script is heard to play before the main menu's theme:
 # the select sound (the demo disc's 880 Hz) of the language menu's choice
 # (frame 150, 3 s) and of the start screen's (frame 540, 10.8 s), the frame

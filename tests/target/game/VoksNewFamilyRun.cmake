@@ -60,9 +60,7 @@ if(NOT text MATCHES "\nflow: frame 5206 family 1 holds \"AM ISLANDER\" \\(neighb
   message(FATAL_ERROR "family 1 is not the chosen person:\n${text}")
 endif()
 set(chosen ${CMAKE_MATCH_1})
-if(NOT text MATCHES "\nlive play: selected person [0-9]+ \\(neighbour ${chosen}\\)")
-  message(FATAL_ERROR "live play does not select the chosen person (neighbour ${chosen}):\n${text}")
-endif()
+expect_selected_on_lot("${text}" ${chosen})
 if(NOT text MATCHES "\nlive play: family 1 of 1: AM ISLANDER\n")
   message(FATAL_ERROR "live play's family 1 is not the chosen person alone:\n${text}")
 endif()
@@ -98,7 +96,7 @@ endif()
 # first new person; her red hat on the design screen; the question whether
 # the second plays first, on "no"; the slide show with all six aboard and
 # the phone in the corner, its screen lit and its bar green; live play on
-# lot 1.
+# lot 1 with her standing before the camera.
 expect_colour(901 215,110 90 90 90 "the menu's plate over the stage")
 expect_colour(901 150,310 184 53 31 "the boat under the menu")
 expect_colour(1101 100,300 31 58 103 "the archetype chooser's panel")
@@ -111,5 +109,6 @@ expect_colour(4201 555,395 46 192 63 "the phone's power bar")
 expect_colour(4201 150,310 184 53 31 "the boat in the slide show")
 expect_colour(5301 320,40 61 91 129 "the sky in live play")
 expect_colour(5301 60,480 31 106 24 "the ground in live play")
+expect_colour(5301 320,300 158 133 107 "the chosen person standing in live play")
 
 write_run_trace("${text}")

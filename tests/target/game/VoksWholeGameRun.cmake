@@ -72,6 +72,8 @@ if(MODE STREQUAL "play")
   expect_lines("${text}" "live mode initialised at frame [0-9]+" "live play's start"
     "live mode initialised at frame 3483")
 
+  expect_selected_on_lot("${text}" "[0-9]+")
+
   # What the end prints of the save is the file the run wrote.
   file(SIZE "${DISC}-frames/nand/SaveGame" saved)
   if(NOT text MATCHES "\nlive play: save of ${saved} bytes\n")
@@ -84,8 +86,8 @@ if(MODE STREQUAL "play")
   # The family screen's menu over the stage; the keyboard's "M" lit on the
   # way to BACK; the clothing grid with "none" and the red hat; the
   # question whether she plays first on "no"; the manager's on "yes"; the
-  # phone in the closing show; live play on lot 1, the pause tab lit under
-  # the pointer; the pause menu's panel and rows; the overwrite question on
+  # phone in the closing show; live play on lot 1 with the person made
+  # standing on it, the pause tab lit under the pointer; the pause menu's panel and rows; the overwrite question on
   # "yes"; live play again.
   expect_colour(871 215,110 90 90 90 "the family menu's plate")
   expect_colour(871 100,300 184 53 31 "the stage under the family menu")
@@ -99,6 +101,7 @@ if(MODE STREQUAL "play")
   expect_colour(2041 320,272 90 90 90 "the save question's no")
   expect_colour(2401 560,470 30 37 39 "the phone's body in the closing show")
   expect_colour(2401 553,395 46 192 63 "the phone's green bar")
+  expect_colour(3511 140,320 158 133 107 "live play's person made, standing on the lot")
   expect_colour(3541 50,100 61 91 129 "live play's sky")
   expect_colour(3541 320,400 31 106 24 "live play's grass")
   expect_colour(3541 22,124 207 160 30 "live play's pause tab under the pointer")
@@ -127,6 +130,7 @@ elseif(MODE STREQUAL "continue")
     "flow: frame 769 LoadGameTarget shows ngc_yesno_loadgame_confirm_memcard_body"
     "flow: frame 811 LoadGameTarget shows ngc_info_loadingdata_body"
     "live mode initialised at frame 899")
+  expect_selected_on_lot("${text}" "[0-9]+")
   # The pause menu's save, not the family's: its clock.
   if(NOT text MATCHES "\nlive mode initialised with funds 0 at second 32458\n")
     message(FATAL_ERROR "the continue did not load the pause menu's save:\n${text}")
@@ -140,9 +144,14 @@ elseif(MODE STREQUAL "continue")
     string(REPLACE ";" "\n" got "${got}")
     message(FATAL_ERROR "the loaded game's figures are not the saved game's:\n${got}\nnot\n${want}")
   endif()
+  # Live play with the person made in view; its tabs keep their plain grey
+  # only while a member of the family stands on the lot, as with nobody
+  # awake and in view the speed controls run the clock very fast and show
+  # it over the panels.
   expect_colour(1171 320,50 78 114 161 "live play's sky")
   expect_colour(1171 100,450 37 123 28 "live play's grass")
   expect_colour(1171 22,124 90 90 90 "live play's pause tab")
+  expect_colour(1171 320,250 208 177 144 "the person made, standing where she was saved")
 elseif(MODE STREQUAL "saved")
   # The play run's save and end (no run of its own): the person made is
   # saved with her name and her torso slider, first in family 1, and live

@@ -11,7 +11,9 @@
 #include "target/game/simulator/core/NghResFile.h"
 #include "target/game/simulator/core/ReconLoadSave.h"
 #include "target/game/simulator/core/cSimulator.h"
+#include "target/game/simulator/object/FindGoodLocationParams.h"
 #include "target/game/simulator/object/ObjectModule.h"
+#include "target/game/simulator/object/cFixedWorld.h"
 #include "target/game/simulator/object/cXPerson.h"
 #include "target/game/simulator/objectdata/ObjSelector.h"
 
@@ -31,6 +33,49 @@ constexpr int32_t kGlobalHasHouse = 22;
 constexpr int32_t kGlobalTutorialLot = 26;
 constexpr int32_t kPersonDataFamily = 40;
 constexpr int32_t kPersonDataHomeLot = 41;
+
+// Where people arriving on the lot come in: beside its first resident, the
+// person standing on it made first (the lowest id), else at its centre.
+FTilePt ArrivalPoint(const ObjectModule& module, const cFixedWorld& world, const FamilyImpl& family)
+{
+    const cXPerson* first = nullptr;
+    for (int32_t i = 0; i < module.GetNumPeople(); ++i) {
+        const cXPerson* const p = module.GetPeople(i);
+        if (!p || !p->IsInWorld() || family.TestMember(p)) continue;
+        if (!first || p->GetID() < first->GetID()) first = p;
+    }
+    if (first) return first->GetLocation();
+    FTilePt centre(world.GetXSize() / 2, world.GetYSize() / 2);
+    centre.CenterOnTile();
+    return centre;
+}
+
+// The people of a family that has just moved in are made out of the world;
+// each is put on the nearest free tile to the arrival point, in its room
+// when there is one, anywhere else when not.
+void PlaceArrivingMembers(ObjectModule& module, FamilyImpl& family)
+{
+    const cFixedWorld* const world = GetFixedWorld();
+    if (!world) return;
+    const FTilePt start = ArrivalPoint(module, *world, family);
+    constexpr int32_t kGroundLevel = 1;
+    for (int32_t i = 0; i < family.CountMembers(); ++i) {
+        const FamilyMember* const m = family.GetIndexedMember(i);
+        cXPerson* const person = m ? module.GetPersonByGUID(m->fGUID) : nullptr;
+        if (!person || person->IsInWorld()) continue;
+        FindGoodLocationParams params;
+        params.SetStartLocation(start, kGroundLevel);
+        FTilePt found = start;
+        bool ok = person->FindGoodLocation(params, &found);
+        if (!ok) {
+            params.SetStayInRoom(false);
+            ok = person->FindGoodLocation(params, &found);
+        }
+        if (!ok) continue;
+        person->Place(found, kGroundLevel, nullptr, 0);
+        person->ForceLocation();
+    }
+}
 
 struct Clock {
     int16_t year, month, day, hour, minute, second;
@@ -152,6 +197,7 @@ int32_t Neighborhood::LoadHouse(NghResFile* file, int32_t house, Globs::Transiti
             const bool arriving = selected->GetJustMovedIn() && selected->GetHouseNumber() == house &&
                                   selected->FindInstancedFamilyMember() == 0;
             if (GameData::IsAuthorMode() || arriving) selected->CreateFamilyInLot();
+            if (arriving && !GameData::IsAuthorMode()) PlaceArrivingMembers(*module, *selected);
             selected->SetJustMovedIn(false);
         }
     }

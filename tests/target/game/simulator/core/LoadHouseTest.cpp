@@ -6,9 +6,13 @@
 
 #include "target/game/animation/SAnimator2.h"
 #include "target/game/simulator/core/ReconLoadSave.h"
+#include "target/game/simulator/objectdata/ObjFnTableQuickData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -180,6 +184,74 @@ TEST_F(LoadHouseTest, TheSelectedFamilyBringsItsFundsAndItsPeopleWhenAuthoringOr
     GameData::SetSelectedFamily(-1);
     EXPECT_EQ(Enter(6, Globs::kTTSavedGame), 0);
     EXPECT_EQ(m_sim->GetFunds(), 0) << "no family plays, no money";
+}
+
+// Every type's init tree lets its objects stand on the ground and the grass
+// (data 42) at ground height (data 4), as people need to be placed.
+class StandingLoadHouseTest : public LoadHouseTest {
+protected:
+    StandingLoadHouseTest()
+    {
+        m_globalTrees = {{ObjFnTableQuickData::kGlobalInitTree,
+                          Tree({Prim(2, 1, 1, Expr(3, 42, 5, 7, 0x3)), Prim(2, kT, kT, Expr(3, 4, 5, 7, 0x1))})}};
+    }
+};
+
+// A family made anew arrives with its people out of the world: each must
+// come to stand on a tile of its own beside the lot's first resident (the
+// person made first, not the one listed first), or at the lot's centre.
+TEST_F(StandingLoadHouseTest, AFamilyArrivingWithoutItsPeopleStandsBesideTheFirstResidentOrAtTheCentre)
+{
+    Neighbor* const first = AddNeighbor(kVisitorType);
+    Neighbor* const second = AddNeighbor(kVisitorType + 1);
+    AddNeighbor(kPersonType);
+    AddNeighbor(kVisitorType + 2);
+    FamilyImpl* const family = MakeFamily(2, 6);
+    family->AddMember(kPersonType);
+    family->AddMember(kVisitorType + 2);
+    GameData::SetSelectedFamily(2);
+    const auto tileOf = [](const cXObject& o) { return std::pair(o.GetLocation().x.Integer(), o.GetLocation().y.Integer()); };
+    const auto put = [](cXObject* o, int32_t x, int32_t y) {
+        ASSERT_NE(o, nullptr);
+        FTilePt at(x, y);
+        at.CenterOnTile();
+        o->Place(at, 1, nullptr, -1);
+        ASSERT_TRUE(o->IsInWorld());
+    };
+    struct Case {
+        const char* what;
+        bool residents;
+        std::pair<int32_t, int32_t> near;
+    } const cases[] = {
+        {"two residents and a neighbour's object", true, {20, 30}},
+        {"nobody on the lot", false, {32, 32}},
+    };
+    for (const Case& c : cases) {
+        m_module->KillAllObjects();
+        if (c.residents) {
+            cXPerson* const made1st = m_module->CreateNeighbor(first);
+            put(m_module->CreateNeighbor(second), 5, 5);
+            put(made1st, 20, 30);
+            // The tile straight after the resident's in the search is taken.
+            put(m_module->GetObjectFromID(m_module->MakeNewOutOfWorldObject(m_folder.GetSelectorByGUID(kPlain))), 21,
+                30);
+        }
+        SaveLot(6);
+        family->SetJustMovedIn(true);
+        ASSERT_EQ(Enter(6, Globs::kTTSavedGame), 0) << c.what;
+        std::vector<std::pair<int32_t, int32_t>> taken;
+        for (cXObject* o = m_module->GetFirst(); o; o = o->GetNext())
+            if (!o->GetPerson() || !family->TestMember(o->GetPerson())) taken.push_back(tileOf(*o));
+        for (const int32_t guid : {kPersonType, kVisitorType + 2}) {
+            const cXPerson* const arrived = m_module->GetPersonByGUID(guid);
+            ASSERT_NE(arrived, nullptr) << c.what;
+            ASSERT_TRUE(arrived->IsInWorld()) << c.what << ": " << guid;
+            const auto [x, y] = tileOf(*arrived);
+            EXPECT_LE(std::abs(x - c.near.first) + std::abs(y - c.near.second), 3) << c.what << ": " << guid;
+            EXPECT_EQ(std::count(taken.begin(), taken.end(), std::pair(x, y)), 0) << c.what << ": " << guid;
+            taken.push_back({x, y});
+        }
+    }
 }
 
 TEST_F(LoadHouseTest, TheLotScreensLearnPriceFlagsAndOccupantsOfALot)

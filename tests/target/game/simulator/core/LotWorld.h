@@ -45,7 +45,7 @@ protected:
             types.push_back(TypeRow(int16_t(130 + i), kVisitorType + i));
             types.back().Set<DL::type>(2);
         }
-        Load(types);
+        Load(types, m_globalTrees);
         RoomManager::CreateInstance();
         NghResFile::ResetStaticsForTest();
         m_image = std::make_unique<NghResFile>();
@@ -93,4 +93,6 @@ protected:
 
     std::unique_ptr<NghResFile> m_image;
     std::unique_ptr<House> m_house;
+    // The global trees SetUp loads; a fixture fills it in its constructor.
+    std::vector<std::pair<uint16_t, AssembledTree>> m_globalTrees;
 };

@@ -182,6 +182,18 @@ endfunction()
 
 # A fresh demo disc in DISC, made with the voks-demodisc options given, with
 # no frames of an earlier run beside it; a failure ends the script.
+# The people and families of the save in the internal memory NAND, as
+# save-people (SAVEPEOPLE) prints them, with its colours at the points
+# given after NAND, into out; a save that does not read back ends the script.
+function(read_saved_people out nand)
+  execute_process(COMMAND "${SAVEPEOPLE}" "${nand}" ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE saved
+                  ERROR_VARIABLE saved)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the family's save does not read back (${rc}):\n${saved}")
+  endif()
+  set(${out} "${saved}" PARENT_SCOPE)
+endfunction()
+
 function(make_demo_disc)
   file(REMOVE_RECURSE "${DISC}" "${DISC}-frames")
   execute_process(COMMAND "${DEMODISC}" "${DISC}" ${ARGN} RESULT_VARIABLE rc OUTPUT_QUIET)

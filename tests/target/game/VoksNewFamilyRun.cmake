@@ -69,11 +69,7 @@ endif()
 # under their typed names, the chosen one first (portrait slot 0) and
 # family 1's only member; the other, stored sixth, shares family 5 (lot 17)
 # with the fifth and keeps the torso slider pushed all the way.
-execute_process(COMMAND "${SAVEPEOPLE}" "${DISC}-frames/nand" RESULT_VARIABLE rc OUTPUT_VARIABLE saved
-                ERROR_VARIABLE saved)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the family's save does not read back (${rc}):\n${saved}\n${text}")
-endif()
+read_saved_people(saved "${DISC}-frames/nand")
 if(NOT saved MATCHES "\nUser 1: guid (0x[0-9A-F]+), marker 0xFEED, layout 7, [a-z]+ \"AM\" \"ISLANDER\", portrait slot 0,")
   message(FATAL_ERROR "the save does not hold the chosen person first:\n${saved}")
 endif()

@@ -63,11 +63,7 @@ endif()
 
 # The manager's yes wrote the family into the internal memory: she is in the
 # save with the torso slider's full shape.
-execute_process(COMMAND "${SAVEPEOPLE}" "${DISC}-frames/nand"
-                RESULT_VARIABLE rc OUTPUT_VARIABLE saved ERROR_VARIABLE saved)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the family's save does not read back (${rc}):\n${saved}")
-endif()
+read_saved_people(saved "${DISC}-frames/nand")
 if(NOT saved MATCHES "\nUser 1: [^\n]*, layout 7, female \"ANN\" \"LEE\"[^\n]*\nUser 1 wear: [^\n]*torso shape 1000,")
   message(FATAL_ERROR "the save holds no ANN LEE with the torso slider's shape:\n${saved}")
 endif()

@@ -172,6 +172,19 @@
 // are some 88 instructions a group of eight; its floors' short rows, whose
 // groups read four taps a pixel (some 176 instructions a group) and whose
 // rows set up nine planes each, and the subtracted copy are what is left.
+// With one raster thread, filling each triangle from the corners
+// DrawTriangle has just snapped and turned, and turning a lone triangle in
+// place rather than copying it out of the fan, took one replay from 18.89,
+// 18.54 and 37.58 million instructions to 18.85, 18.49 and 36.95 (the same
+// callgrind figures; the differences exact, 0.04, 0.05 and 0.62 million: a
+// snap, a bounding box and two copies of three 132-byte corners a
+// triangle). Pinned to one core, three runs of three rounds, old and new
+// alternately, gave CPU medians of 1.37, 1.18 and 3.19 ms before and 1.30,
+// 1.80 and 3.09 after beside the whole test suite, and 1.27, 1.12 and 3.42
+// before and 1.25, 1.10 and 3.30 after once it had finished (live play's
+// ratio to its plain fill 0.61 and 0.60): within the machine's noise. The
+// triangles' edges stepped row by row (some 1.5 million), the floors'
+// short rows and the subtracted copy are next.
 #include "bench/BenchRatios.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXCapture.h"

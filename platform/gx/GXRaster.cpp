@@ -298,14 +298,12 @@ SpanPlanes KnownColorPlanes(const ScreenVertex& first, const Plane& depth, const
     return planes;
 }
 
-void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const TileRect& clip, FillCounts& counts)
+// A triangle already snapped and turned by Snapped, over the pixels of `box`
+// (its PixelBounds within the clip), which holds at least one.
+void FillSnapped(const PixelProgram& prog, const ScreenVertex v[3], const int64_t X[3], const int64_t Y[3],
+                 const TileRect& box, FillCounts& counts)
 {
-    ScreenVertex v[3] = {corners[0], corners[1], corners[2]};
-    int64_t X[3], Y[3];
-    if (!Snapped(v, X, Y)) return;
-    const TileRect box = PixelBounds(X, Y, Bounds(prog.pixel, clip));
     const int32_t x0 = box.x0, x1 = box.x1, y0 = box.y0, y1 = box.y1;
-    if (x0 >= x1 || y0 >= y1) return;
 
     // Edge i runs opposite vertex i. Inside is E >= 0; on an edge only the
     // top and left edges own their pixels.
@@ -445,6 +443,15 @@ void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const T
     counts.covered += covered;
 }
 
+void FillTriangle(const PixelProgram& prog, const ScreenVertex* corners, const TileRect& clip, FillCounts& counts)
+{
+    ScreenVertex v[3] = {corners[0], corners[1], corners[2]};
+    int64_t X[3], Y[3];
+    if (!Snapped(v, X, Y)) return;
+    const TileRect box = PixelBounds(X, Y, Bounds(prog.pixel, clip));
+    if (box.x0 < box.x1 && box.y0 < box.y1) FillSnapped(prog, v, X, Y, box, counts);
+}
+
 // Twice the signed screen area: positive when the vertices run clockwise
 // as seen on the screen, which is the front.
 float ScreenArea(const ScreenVertex* v, uint32_t n)
@@ -491,12 +498,27 @@ void DrawTriangle(const PixelProgram& prog, const ClipVertex& a, const ClipVerte
     const float area = ScreenArea(s, n);
     if ((cull == GX_CULL_BACK && area < 0.0f) || (cull == GX_CULL_FRONT && area > 0.0f)) return;
     const TileRect scissor = Bounds(prog.pixel, kWholeBuffer);
+    const bool binning = Binning();
     for (uint32_t i = 1; i + 1 < n; ++i) {
-        ScreenVertex tri[3] = {s[0], s[i], s[i + 1]};
+        // A lone triangle is snapped and turned where it stands; a fan's
+        // triangles are copied out, as turning one would move the corners
+        // the next shares.
+        ScreenVertex fan[3];
+        ScreenVertex* tri = s;
+        if (n > 3) fan[0] = s[0], fan[1] = s[i], fan[2] = s[i + 1], tri = fan;
         int64_t X[3], Y[3];
         if (!Snapped(tri, X, Y)) continue;
         const TileRect box = PixelBounds(X, Y, scissor);
-        if (box.x0 < box.x1 && box.y0 < box.y1) Emit(BinnedKind::kTriangle, prog, tri, box);
+        if (box.x0 >= box.x1 || box.y0 >= box.y1) continue;
+        if (binning) {
+            Bin(BinnedKind::kTriangle, prog, tri, box);
+            continue;
+        }
+        // With one raster thread the corners are filled as snapped here,
+        // the clip being the whole buffer the box was cut to.
+        FillCounts counts;
+        FillSnapped(prog, tri, X, Y, box, counts);
+        CountFill(counts);
     }
 }
 

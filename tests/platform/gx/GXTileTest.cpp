@@ -198,6 +198,25 @@ const TileCase kTileCases[] = {
          GXEnd();
          GXTestQuad(0.0f, 0.0f, 1.0f, 1.0f, 0.6f, {200, 10, 10, 255});
      }},
+    // One raster thread fills the triangles a clipped polygon fans into as
+    // the drawing thread snapped and turned them; eight fill them from the
+    // bins' own copies.
+    {"triangles of either winding cut into fans by the screen's planes, under a scissor",
+     [] {
+         GXTestSetUpScene();
+         GXSetScissor(30, 20, 580, 490);
+         uint32_t seed = 13;
+         // Corners far past the guard band on x or y and past the near or
+         // far plane on z, each with its own colour.
+         const auto far = [&seed](float reach) { return (RandomUnit(seed) - 0.5f) * reach + 0.5f; };
+         GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3 * 120);
+         for (int i = 0; i < 3 * 120; ++i) {
+             const bool out = NextRandom(seed) % 3 == 0;
+             GXPosition3f32(far(out ? 90.0f : 1.2f), far(out ? 90.0f : 1.2f), far(3.0f));
+             GXColor1u32(NextRandom(seed) | 0xFF);
+         }
+         GXEnd();
+     }},
 };
 
 struct TileBuffers {

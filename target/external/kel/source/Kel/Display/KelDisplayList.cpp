@@ -298,7 +298,9 @@ void KelDisplayList::instantiateCharacter(int depth, KelCharacter ch, const OvSt
         *outIsNew = 1;
     }
 
+    // A clip whose construction left it no instance data takes no placing.
     KelCharacterInst* const instance = handle->pData;
+    if (instance == nullptr) return;
     handle->setCreatedOnFrame(IsClipParent(parent) ? instance->nCreatedOnFrame : -1);
     if (name != nullptr) {
         handle->mMyName = *name;

@@ -4,7 +4,6 @@
 // copy; a counter is formatted into 32 characters before it is widened.
 #include "target/game/ui/targets/DOVTargetMorvoCaptions.h"
 
-#include "common/base/stdio/NumberRead.h"
 #include "common/base/stdio/Sprintf.h"
 #include "target/game/dov/DovVokDescription.h"
 #include "target/game/dov/VokBodyPart.h"
@@ -14,6 +13,7 @@
 #include "target/game/ui/targets/DOVGridTarget.h"
 #include "target/game/ui/targets/DOVTargetMorvo.h"
 #include "target/game/ui/targets/DovTargetText.h"
+#include "target/game/ui/targets/TargetAnswers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,15 +40,6 @@ constexpr int32_t kNumDesignPositions = int32_t(std::extent_v<decltype(Self::DOV
 bool Begins(const char* name, const char* prefix, size_t length)
 {
     return std::strncmp(name, prefix, length) == 0;
-}
-
-// The decimal number of the (at most) two characters of name at offset,
-// none past its end.
-int32_t TwoDigits(const char* name, size_t offset)
-{
-    char digits[3] = {};
-    if (std::strlen(name) > offset) std::strncpy(digits, name + offset, 2);
-    return AtoI(digits);
 }
 
 void Widen(const char* counter, char16_t* text)
@@ -131,13 +122,13 @@ void DOVTargetMorvo::GetLocalizable_FashionDesignScreen(const char* name, char16
     };
     if (varcmp(name, kTitle)) return DovTextCopy(EGlobal::GetNewUIString(kDovDesignTitleKey, nullptr), text);
     if (Begins(name, kDesignButtonPrefix, sizeof kDesignButtonPrefix - 1)) {
-        const uint32_t option = optionAt(TwoDigits(name, sizeof kDesignButtonPrefix - 1));
+        const uint32_t option = optionAt(TargetNameTwoDigits(name, sizeof kDesignButtonPrefix - 1));
         if (option < std::size(kDovDesignOptionKeys))
             DovTextCopy(EGlobal::GetNewUIString(kDovDesignOptionKeys[option], nullptr), text);
         return;
     }
     if (!Begins(name, kDesignCounterPrefix, sizeof kDesignCounterPrefix - 1)) return;
-    const int32_t p = TwoDigits(name, kDesignCounterDigits);
+    const int32_t p = TargetNameTwoDigits(name, kDesignCounterDigits);
     if (kindAt(p) != kDesignArrowsKind) return;
     const int32_t focus = m_UIScreenStack.empty() ? 0 : GetCurrentUIFocus(m_UIScreenStack.back());
     char counter[kCounterSize + 1];  // 32 characters and the end

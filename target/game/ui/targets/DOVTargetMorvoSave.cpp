@@ -35,7 +35,6 @@ constexpr int32_t kMemSourceNoWrite = 5;
 constexpr uint32_t kThumbnailSize = 32;
 constexpr uint32_t kThumbnailDepth = 8;
 
-
 bool SavesAFamily(int32_t mode)
 {
     return mode == DOVTargetMorvo::kModeFamily || mode == DOVTargetMorvo::kModeFamilyMember;

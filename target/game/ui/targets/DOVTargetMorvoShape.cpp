@@ -17,7 +17,6 @@
 #include "target/game/ui/targets/TargetAnswers.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -31,16 +30,6 @@ constexpr size_t kSliderDigitsAt = 13;
 constexpr Morph::eMorphRegion kBodyRegions[] = {Morph::VOK_TORSO, Morph::VOK_ARMS, Morph::VOK_LEGS};
 constexpr Morph::eMorphRegion kHeadRegions[] = {Morph::VOK_HEAD, Morph::VOK_EYES, Morph::VOK_NOSE, Morph::VOK_LIPS,
                                                 Morph::VOK_CHIN};
-
-// The two characters after the prefix as a decimal number; 0 when the name
-// stops before them.
-int32_t SliderIndex(const char* name)
-{
-    char digits[3] = {};
-    const size_t length = std::strlen(name);
-    for (size_t i = 0; i < 2 && kSliderDigitsAt + i < length; ++i) digits[i] = name[kSliderDigitsAt + i];
-    return AtoI(digits);
-}
 
 bool IsLattice(Morph::eMorphRegion region)
 {
@@ -68,7 +57,7 @@ Morph::eMorphRegion DOVTargetMorvo::ConvertIndexToMorphRegion(eScreenName screen
 void DOVTargetMorvo::OnMorphValue(const char* name, const char* value)
 {
     if (!GetHandleInput()) return;
-    const Morph::eMorphRegion region = ConvertIndexToMorphRegion(m_currentScreenState.screenName, SliderIndex(name));
+    const Morph::eMorphRegion region = ConvertIndexToMorphRegion(m_currentScreenState.screenName, TargetNameTwoDigits(name, kSliderDigitsAt));
     const DovVokDescription* const description = m_pMediator ? m_pMediator->GetEditVokDescription() : nullptr;
     const eSpecies species = description ? description->GetSpecies() : eSpecies(0);
     const float scale = std::clamp(AtoF(value) / 100.0f, 0.0f, 1.0f);
@@ -91,7 +80,7 @@ void DOVTargetMorvo::OnMorphValue(const char* name, const char* value)
 
 char* DOVTargetMorvo::GetInitialMorphValue(const char* name) const
 {
-    const Morph::eMorphRegion region = ConvertIndexToMorphRegion(m_currentScreenState.screenName, SliderIndex(name));
+    const Morph::eMorphRegion region = ConvertIndexToMorphRegion(m_currentScreenState.screenName, TargetNameTwoDigits(name, kSliderDigitsAt));
     const DovVokDescription* const description = m_pMediator ? m_pMediator->GetEditVokDescription() : nullptr;
     float scale = 0.0f;
     if (description && IsLattice(region)) {

@@ -199,6 +199,13 @@ void TargetEnd(UIObjectBase& self, UIScreenID id, uint32_t& filterId, int32_t& c
     TargetDropCursor(cursorRef, cursorLabel);
 }
 
+int32_t TargetNameTwoDigits(const char* name, size_t offset)
+{
+    char digits[3] = {};
+    if (std::strlen(name) > offset) std::strncpy(digits, name + offset, 2);
+    return AtoI(digits);
+}
+
 bool TargetSlotAndIndex(const char* value, int32_t slots, int32_t& slot, int32_t& index)
 {
     const char* const comma = value ? std::strchr(value, ',') : nullptr;

@@ -67,6 +67,10 @@ int32_t TargetNameIndex(const char* name, const char* const (&names)[N])
     return -1;
 }
 
+// The number a name gives after its prefix: the decimal value of its (at
+// most) two characters at offset, none read past its end; 0 for none.
+int32_t TargetNameTwoDigits(const char* name, size_t offset);
+
 // The names a target registers, by direction.
 struct TargetNames {
     std::span<const char* const> gets;
